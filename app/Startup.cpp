@@ -1,0 +1,56 @@
+#include "app/Startup.h"
+
+#include "core/Text.h"
+
+namespace rimo {
+
+bool resolveDataSource(Session& session, const Settings& settings,
+                       const std::function<std::optional<std::string>()>& askDataSource)
+{
+    session.FstrAPPath = settings.folder();
+    session.FstrSource = settings.readStr("RIMODB", "SOURCE");
+    if (!session.FstrSource.empty()) return true;
+    const auto typed = askDataSource();
+    if (!typed) return false;
+    session.FstrSource = *typed;
+    session.FstrPass.clear();
+    settings.Func_UpdIniStr("RIMODB", "SOURCE", session.FstrSource);
+    return true;
+}
+
+bool Func_CheckDataSource(const std::string& typed, const Settings& settings, Prompter& prompter)
+{
+    ensureFolder(settings.folder());
+    if (trimmedRight(typed).empty()) {
+        prompter.message(MsgKind::Warning, "データベース設定", "データソースが未設定です。");
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<db::Database> openConnection(Session& session, const Settings& settings, Prompter& prompter)
+{
+    ensureFolder(settings.folder());
+    try {
+        return std::make_unique<db::Database>(session.FstrSource);
+    } catch (const std::exception&) {
+        try {
+            settings.Func_UpdIniStr("RIMODB", "SOURCE", "");
+            settings.Func_UpdIniStr("RIMODB", "PASS", "");
+        } catch (const std::exception&) {
+            // The warning below still tells the user; the next start asks again
+            // only if the file could be written.
+        }
+        session.FstrSource.clear();
+        prompter.message(MsgKind::Warning, "ログイン", "データベースに障害が発生しました。");
+        return nullptr;
+    }
+}
+
+bool checkSiblingTable(db::Database& db)
+{
+    return db.tryExec("SELECT * FROM \"NORA2\".\"M_KANJA\" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1",
+                      db::Params().set("ID", 1));
+}
+
+} // namespace rimo

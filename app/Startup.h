@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Session.h"
+#include "core/Prompter.h"
+#include "core/Settings.h"
+#include "db/Database.h"
+
+namespace rimo {
+
+inline constexpr const char* kApplicationTitle = "小児ワクチン接種スケジュール";
+
+// Reads SOURCE of [RIMODB]; when it is empty asks for the data source
+// (`askDataSource` returns nullopt on cancel) and stores the answer. Returns
+// false when the user cancelled: the program then ends without writing.
+bool resolveDataSource(Session& session, const Settings& settings,
+                       const std::function<std::optional<std::string>()>& askDataSource);
+
+// The check of the data source dialog's "設　定": creates the per-user folder,
+// refuses a name of blanks with "データソースが未設定です。". True to accept.
+bool Func_CheckDataSource(const std::string& typed, const Settings& settings, Prompter& prompter);
+
+// Opens the one connection. On failure empties SOURCE and PASS, shows
+// "データベースに障害が発生しました。" (title "ログイン") and returns null.
+std::unique_ptr<db::Database> openConnection(Session& session, const Settings& settings, Prompter& prompter);
+
+// Whether the sibling patient system's table answers (never reported).
+bool checkSiblingTable(db::Database& db);
+
+} // namespace rimo

@@ -1,0 +1,34 @@
+#include <iostream>
+
+#include "cli/Commands.h"
+#include "setup/DatabaseSetup.h"
+
+namespace rimo::cli {
+
+// rimo setup: the setup program's " 実　行" without a window.
+void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
+{
+    auto* cmd = app.add_subcommand("setup", "スキーマ・テーブル・初期マスタを作成します");
+    cmd->callback([&ctx, &run] {
+        run = [&ctx] {
+            CliPrompter prompter(ctx.yes);
+            Output out(ctx.json);
+            // The confirmation "実行します。よろしいですか？" counts as given.
+            prompter.ask(MsgKind::Information, setup::kSetupTitle, "実行します。よろしいですか？");
+            auto db = setup::Func_Connect(ctx.dataSource(), prompter);
+            if (!db) return out.finish(false, prompter);
+            std::vector<std::string> steps;
+            setup::DatabaseSetup runner(*db, prompter, [&](const std::string& s) {
+                steps.push_back(s);
+                if (!ctx.json) out.addLine(s);
+            });
+            const bool ok = runner.Func_Execute();
+            if (ok) prompter.message(MsgKind::Information, setup::kSetupTitle, "正常に終了しました。");
+            out.data()["rows_written"] = runner.rowsWritten();
+            out.data()["progress"] = steps;
+            return out.finish(ok, prompter);
+        };
+    });
+}
+
+} // namespace rimo::cli

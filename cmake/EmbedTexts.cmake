@@ -1,0 +1,16 @@
+# Turns every file of IN_DIR into a C++ string constant looked up by its
+# file name, so the programs carry the setup texts inside them.
+file(GLOB files "${IN_DIR}/*.sql" "${IN_DIR}/*.csv")
+list(SORT files)
+set(body "// Generated from setup/resources; do not edit.\n#include \"setup/SetupTexts.h\"\n\nnamespace rimo::setup {\n\nconst std::map<std::string, std::string>& embeddedTexts()\n{\n  static const std::map<std::string, std::string> texts = {\n")
+foreach(f ${files})
+  get_filename_component(name ${f} NAME)
+  file(READ ${f} hex HEX)
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" escaped "${hex}")
+  string(APPEND body "    {\"${name}\", std::string(\"${escaped}\", ")
+  string(LENGTH "${hex}" hexlen)
+  math(EXPR len "${hexlen} / 2")
+  string(APPEND body "${len})},\n")
+endforeach()
+string(APPEND body "  };\n  return texts;\n}\n\n} // namespace rimo::setup\n")
+file(WRITE ${OUT} "${body}")

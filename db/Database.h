@@ -1,0 +1,91 @@
+#pragma once
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <pqxx/pqxx>
+
+#include "db/NamedParams.h"
+
+namespace rimo::db {
+
+// Any failure of the database: a refused statement or a lost connection.
+class DbError : public std::runtime_error {
+public:
+    DbError(const std::string& what, std::string sqlstate = {})
+        : std::runtime_error(what), sqlstate_(std::move(sqlstate)) {}
+    const std::string& sqlstate() const { return sqlstate_; }
+
+private:
+    std::string sqlstate_;
+};
+
+// The server could not be reached (or the data source is unknown).
+class ConnectionError : public DbError {
+public:
+    using DbError::DbError;
+};
+
+// The program's one connection. A data source name is a connection service
+// (pg_service.conf); a text containing '=' or starting with postgresql:// is
+// a connection string. The user is postgres unless the service names one.
+// Every session works in the Asia/Tokyo time zone.
+//
+// Statements run inside the open transaction when there is one, otherwise
+// each on its own (autocommit). Only one transaction is open at a time; use
+// the scoped `Transaction` below to join it or begin one.
+class Database {
+public:
+    explicit Database(const std::string& dataSourceName);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    static std::string connectionString(const std::string& dataSourceName);
+
+    pqxx::result exec(const std::string& sql, const Params& params = {});
+    // Runs a statement whose failure is expected and ignored (creating a
+    // schema that exists, probing an optional table). Inside a transaction it
+    // runs under a savepoint, so the transaction stays usable.
+    bool tryExec(const std::string& sql, const Params& params = {});
+
+    bool inTransaction() const { return tx_ != nullptr; }
+    void begin();
+    void commit();
+    void rollback();
+
+    // Statements sent since the connection opened (for round-trip tests).
+    long long statementCount() const { return statements_; }
+    const std::string& dataSourceName() const { return dsn_; }
+    pqxx::connection& raw() { return *conn_; }
+
+private:
+    void connect();
+    pqxx::result run(pqxx::transaction_base& tx, const std::string& sql, const Params& params);
+
+    std::string dsn_;
+    std::unique_ptr<pqxx::connection> conn_;
+    std::unique_ptr<pqxx::work> tx_;
+    long long statements_ = 0;
+};
+
+// One writing operation: joins the open transaction or begins one. commit()
+// commits only a transaction this object began; leaving the scope without
+// commit() (an exception, an early return) rolls back what it began.
+class Transaction {
+public:
+    explicit Transaction(Database& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    void commit();
+    bool owns() const { return owns_; }
+
+private:
+    Database& db_;
+    bool owns_ = false;
+    bool done_ = false;
+};
+
+} // namespace rimo::db

@@ -1,0 +1,75 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Prompter.h"
+#include "db/Database.h"
+
+namespace rimo::setup {
+
+// The tables in creation order.
+const std::vector<std::string>& tableList();
+
+// Connects for the setup (Func_Connect): refuses an empty name with
+// "データソース名が入力されていません。", reports a failed connection with
+// "データベースに接続できません。\r\nデータソースを確認してください。".
+// All messages carry the title "小児ワクチンスケジュール".
+std::unique_ptr<db::Database> Func_Connect(const std::string& dataSourceName, Prompter& prompter);
+
+// Creates the schema, the missing tables and the initial masters
+// (Func_Execute). Each step reports its progress text first; the first step
+// that fails stops the run with its message, the steps before it stay done.
+// Every table is created in one transaction and every import is one
+// transaction, so an interrupted run can simply be repeated.
+class DatabaseSetup {
+public:
+    using Progress = std::function<void(const std::string&)>;
+
+    DatabaseSetup(db::Database& db, Prompter& prompter, Progress progress = {});
+
+    bool Func_Execute();
+
+    bool Func_CreateTABLE();
+    bool Func_UpdateTABLE();
+    bool Func_Import_DYSCH();
+    bool Func_Import_DYSCM();
+    bool Func_Import_VAKZIN();
+    bool Func_Import_VAKZINPTN();
+    bool Func_Import_VAKZINSC();
+    bool Func_Import_VAKZINSYU();
+    bool Func_Import_USER();
+    // True when the table does not exist yet.
+    bool Func_ChkTABLE(const std::string& table);
+
+    // Replaces the compiled-in table texts (file name -> text), for tests of
+    // damaged or changed texts.
+    void setTexts(std::map<std::string, std::string> texts) { texts_ = std::move(texts); }
+
+    // Rows the last run inserted, over all imports (0 on a complete database).
+    int rowsWritten() const { return rowsWritten_; }
+
+private:
+    struct Column {
+        const char* name;
+        enum Kind { Int, Text, TextOrNull } kind;
+    };
+    // Imports a table: `exists` decides per line (or, with marker, once)
+    // whether the line is already there; `insert` is the statement.
+    bool importTable(const std::string& table, const std::vector<Column>& columns, const std::string& insert,
+                     const std::string& existsPerLine, const std::string& markerQuery);
+    void show(const std::string& text);
+    std::string text(const std::string& name) const;
+
+    db::Database& db_;
+    Prompter& prompter_;
+    Progress progress_;
+    int rowsWritten_ = 0;
+    std::map<std::string, std::string> texts_;
+};
+
+inline constexpr const char* kSetupTitle = "小児ワクチンスケジュール";
+
+} // namespace rimo::setup

@@ -1,0 +1,30 @@
+CREATE TABLE "RIMO"."D_VAKZINHSC"
+(
+  "KNO" integer NOT NULL,
+  "ID" integer NOT NULL,
+  "SCDTE" timestamp with time zone,
+  "KFLG" integer,
+  "KDTE" timestamp with time zone,
+  "BIKO" character varying(128),
+  "DOUJI" integer,
+  "FDOUJI" integer,
+  "DMAX" integer,
+  "STRDTE" timestamp with time zone,
+  CONSTRAINT "D_VAKZINHSC_pkey" PRIMARY KEY ("KNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."D_VAKZINHSC"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."D_VAKZINHSC" IS 'ワクチンスケジュールヘッダ';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."KNO" IS '管理番号';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."ID" IS '患者番号';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."SCDTE" IS '作成日';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."KFLG" IS '完了フラグ';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."KDTE" IS '完了日';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."BIKO" IS '備考';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."DOUJI" IS '同時接種';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."FDOUJI" IS '初回同時接種';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."DMAX" IS '最大同時接種数';
+COMMENT ON COLUMN "RIMO"."D_VAKZINHSC"."STRDTE" IS '指定接種開始日';

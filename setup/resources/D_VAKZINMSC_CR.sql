@@ -1,0 +1,23 @@
+CREATE TABLE "RIMO"."D_VAKZINMSC"
+(
+  "KNO" integer NOT NULL,
+  "WCD" integer NOT NULL,
+  "RNO" integer NOT NULL,
+  "SDTE" timestamp with time zone,
+  "JFLG" integer,
+  "JDTE" timestamp with time zone,
+  "WPTN" integer,
+  CONSTRAINT "D_VAKZINMSC_pkey" PRIMARY KEY ("KNO", "WCD", "RNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."D_VAKZINMSC"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."D_VAKZINMSC" IS 'ワクチンスケジュール';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."KNO" IS '管理番号';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."WCD" IS 'ワクチンコード';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."RNO" IS '連番';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."SDTE" IS '接種日';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."JFLG" IS '実施フラグ';
+COMMENT ON COLUMN "RIMO"."D_VAKZINMSC"."JDTE" IS '実施日';

@@ -1,0 +1,12 @@
+CREATE TABLE "RIMO"."M_CALNNO"
+(
+  "DTE" timestamp with time zone NOT NULL,
+  CONSTRAINT "M_CALNNO_pkey" PRIMARY KEY ("DTE")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."M_CALNNO"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."M_CALNNO" IS '休日カレンダマスタ';
+COMMENT ON COLUMN "RIMO"."M_CALNNO"."DTE" IS '日付';

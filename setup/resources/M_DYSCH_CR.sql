@@ -1,0 +1,14 @@
+CREATE TABLE "RIMO"."M_DYSCH"
+(
+  "DYNO" integer NOT NULL,
+  "DYNM" character varying(50),
+  CONSTRAINT "M_DYSCH_pkey" PRIMARY KEY ("DYNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."M_DYSCH"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."M_DYSCH" IS '独自予定パターンマスタヘッダ';
+COMMENT ON COLUMN "RIMO"."M_DYSCH"."DYNO" IS '独自予定管理番号';
+COMMENT ON COLUMN "RIMO"."M_DYSCH"."DYNM" IS '独自予定名称';

@@ -1,0 +1,20 @@
+CREATE TABLE "RIMO"."M_DYSCM"
+(
+  "DYNO" integer NOT NULL,
+  "WCD" integer NOT NULL,
+  "WPTN" integer NOT NULL,
+  "RNO" integer NOT NULL,
+  "JNO" integer,
+  CONSTRAINT "M_DYSCM_pkey" PRIMARY KEY ("DYNO", "WCD", "WPTN", "RNO")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."M_DYSCM"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."M_DYSCM" IS '独自予定パターンマスタ';
+COMMENT ON COLUMN "RIMO"."M_DYSCM"."DYNO" IS '独自予定管理番号';
+COMMENT ON COLUMN "RIMO"."M_DYSCM"."WCD" IS 'ワクチンコード';
+COMMENT ON COLUMN "RIMO"."M_DYSCM"."WPTN" IS 'ワクチンパターン';
+COMMENT ON COLUMN "RIMO"."M_DYSCM"."RNO" IS '連番';
+COMMENT ON COLUMN "RIMO"."M_DYSCM"."JNO" IS '順番';

@@ -1,0 +1,20 @@
+CREATE TABLE "RIMO"."M_USER"
+(
+  "USERID" character varying(24) NOT NULL,
+  "PASSW" character varying(24) NOT NULL,
+  "USERNM" character varying(50) NOT NULL,
+  "USERKANA" character varying(50),
+  "RANK" integer,
+  CONSTRAINT "M_USER_pkey" PRIMARY KEY ("USERID")
+)
+WITH (
+  OIDS=FALSE
+);
+ALTER TABLE "RIMO"."M_USER"
+  OWNER TO postgres;
+COMMENT ON TABLE "RIMO"."M_USER" IS 'ユーザーマスタ';
+COMMENT ON COLUMN "RIMO"."M_USER"."USERID" IS 'ユーザーID';
+COMMENT ON COLUMN "RIMO"."M_USER"."PASSW" IS 'パスワード';
+COMMENT ON COLUMN "RIMO"."M_USER"."USERNM" IS 'ユーザー名';
+COMMENT ON COLUMN "RIMO"."M_USER"."USERKANA" IS 'かな';
+COMMENT ON COLUMN "RIMO"."M_USER"."RANK" IS '権限';

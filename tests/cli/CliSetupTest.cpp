@@ -1,0 +1,54 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/support/TestCluster.h"
+
+using namespace rimo;
+
+namespace {
+
+struct Run { int status; std::string out; };
+
+Run rimoCmd(const std::string& args)
+{
+    const std::string cmd = test::binaryDir() + "/rimo " + args + " 2>&1; echo \"EXIT:$?\"";
+    std::string out = test::runCommand(cmd);
+    const auto pos = out.rfind("EXIT:");
+    return {std::stoi(out.substr(pos + 5)), out.substr(0, pos)};
+}
+
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+} // namespace
+
+TEST(CliSetup, CreatesEverythingThenReportsNothingToDo)
+{
+    const std::string dsn = test::TestCluster::instance().createDatabase("cli");
+    auto first = rimoCmd("--dsn " + quoted(dsn) + " setup --json");
+    ASSERT_EQ(first.status, 0) << first.out;
+    auto j = nlohmann::json::parse(first.out);
+    EXPECT_TRUE(j["ok"]);
+    EXPECT_GT(j["rows_written"].get<int>(), 100);
+    EXPECT_EQ(j["messages"][0]["text"], "実行します。よろしいですか？");
+    EXPECT_EQ(j["messages"][0]["answer"], "yes");
+    EXPECT_EQ(j["messages"].back()["text"], "正常に終了しました。");
+    EXPECT_EQ(j["progress"].back(), "正常終了");
+
+    auto second = rimoCmd("setup --dsn " + quoted(dsn) + " --json");
+    ASSERT_EQ(second.status, 0) << second.out;
+    EXPECT_EQ(nlohmann::json::parse(second.out)["rows_written"], 0);
+}
+
+TEST(CliSetup, ExitStatusesFollowTheContract)
+{
+    const auto unreachable = rimoCmd("--dsn 'host=/nonexistent port=1 dbname=x' setup --json");
+    EXPECT_EQ(unreachable.status, 1);
+    const auto j = nlohmann::json::parse(unreachable.out);
+    EXPECT_FALSE(j["ok"]);
+    EXPECT_EQ(j["messages"].back()["kind"], "warning");
+    EXPECT_EQ(j["messages"].back()["text"], "データベースに接続できません。\nデータソースを確認してください。");
+
+    EXPECT_EQ(rimoCmd("no-such-command").status, 2);
+    EXPECT_EQ(rimoCmd("setup --no-such-option").status, 2);
+}
