@@ -11,7 +11,34 @@ std::string oneLine(std::string text)
     return text;
 }
 
+void print(const PromptRecord& r)
+{
+    const bool problem = (r.kind == MsgKind::Warning || r.kind == MsgKind::Error) && !r.answer;
+    std::ostream& os = problem ? std::cerr : std::cout;
+    os << "[" << r.title << "] " << oneLine(r.text);
+    if (r.answer) os << " → " << (*r.answer ? "はい" : "いいえ");
+    os << std::endl;
+}
+
 } // namespace
+
+void CliPrompter::message(MsgKind kind, const std::string& title, const std::string& text)
+{
+    ScriptedPrompter::message(kind, title, text);
+    if (echo_) print(records().back());
+}
+
+bool CliPrompter::ask(MsgKind kind, const std::string& title, const std::string& text)
+{
+    const bool yes = ScriptedPrompter::ask(kind, title, text);
+    if (echo_) print(records().back());
+    return yes;
+}
+
+void Output::addLine(const std::string& line)
+{
+    if (!json_) std::cout << line << std::endl;
+}
 
 int Output::finish(bool ok, const ScriptedPrompter& prompter)
 {
@@ -29,15 +56,6 @@ int Output::finish(bool ok, const ScriptedPrompter& prompter)
         out["messages"] = std::move(messages);
         for (auto it = data_.begin(); it != data_.end(); ++it) out[it.key()] = it.value();
         std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
-    } else {
-        for (const auto& r : prompter.records()) {
-            std::ostream& os = (r.kind == MsgKind::Warning || r.kind == MsgKind::Error) && !r.answer ? std::cerr : std::cout;
-            os << "[" << r.title << "] " << oneLine(r.text);
-            if (r.answer) os << " → " << (*r.answer ? "はい" : "いいえ");
-            os << "\n";
-        }
-        for (const auto& line : lines_) std::cout << line << "\n";
-        std::cout.flush();
     }
     return ok ? kExitOk : kExitRefused;
 }

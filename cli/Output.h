@@ -14,9 +14,16 @@ inline constexpr int kExitUsage = 2;
 
 // The prompter of `rimo`: the command's own confirmation counts as given,
 // every further question is answered No unless --yes was given.
+// In the text form each message is printed the moment it is shown.
 class CliPrompter : public ScriptedPrompter {
 public:
-    explicit CliPrompter(bool yesToAll) : ScriptedPrompter({true}, yesToAll) {}
+    CliPrompter(bool yesToAll, bool json) : ScriptedPrompter({true}, yesToAll), echo_(!json) {}
+
+    void message(MsgKind kind, const std::string& title, const std::string& text) override;
+    bool ask(MsgKind kind, const std::string& title, const std::string& text) override;
+
+private:
+    bool echo_;
 };
 
 // Collects a command's result and prints it: Japanese text for people, or
@@ -26,15 +33,14 @@ public:
     explicit Output(bool json) : json_(json) {}
 
     nlohmann::json& data() { return data_; }
-    // Lines printed after the messages in the text form.
-    void addLine(const std::string& line) { lines_.push_back(line); }
+    // A line for people (text form only), printed at once.
+    void addLine(const std::string& line);
     // Prints everything and returns the exit status.
     int finish(bool ok, const ScriptedPrompter& prompter);
 
 private:
     bool json_;
     nlohmann::json data_ = nlohmann::json::object();
-    std::vector<std::string> lines_;
 };
 
 } // namespace rimo::cli

@@ -1,5 +1,3 @@
-#include <iostream>
-
 #include "cli/Commands.h"
 #include "setup/DatabaseSetup.h"
 
@@ -11,7 +9,7 @@ void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
     auto* cmd = app.add_subcommand("setup", "スキーマ・テーブル・初期マスタを作成します");
     cmd->callback([&ctx, &run] {
         run = [&ctx] {
-            CliPrompter prompter(ctx.yes);
+            CliPrompter prompter(ctx.yes, ctx.json);
             Output out(ctx.json);
             // The confirmation "実行します。よろしいですか？" counts as given.
             prompter.ask(MsgKind::Information, setup::kSetupTitle, "実行します。よろしいですか？");
@@ -20,7 +18,7 @@ void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
             std::vector<std::string> steps;
             setup::DatabaseSetup runner(*db, prompter, [&](const std::string& s) {
                 steps.push_back(s);
-                if (!ctx.json) out.addLine(s);
+                out.addLine(s);
             });
             const bool ok = runner.Func_Execute();
             if (ok) prompter.message(MsgKind::Information, setup::kSetupTitle, "正常に終了しました。");
