@@ -26,5 +26,6 @@ struct Context {
 // command and returns the exit status.
 using Runner = std::function<int()>;
 void addSetupCommand(CLI::App& app, Context& ctx, Runner& run);
+void addRecordCommand(CLI::App& app, Context& ctx, Runner& run);
 
 } // namespace rimo::cli

@@ -12,12 +12,15 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitRefused = 1;
 inline constexpr int kExitUsage = 2;
 
-// The prompter of `rimo`: the command's own confirmation counts as given,
-// every further question is answered No unless --yes was given.
-// In the text form each message is printed the moment it is shown.
+// The prompter of `rimo`: the command's own confirmation (the first question
+// of a command that starts with one) counts as given, every further question
+// is answered No unless --yes was given. In the text form each message is
+// printed the moment it is shown.
 class CliPrompter : public ScriptedPrompter {
 public:
-    CliPrompter(bool yesToAll, bool json) : ScriptedPrompter({true}, yesToAll), echo_(!json) {}
+    CliPrompter(bool yesToAll, bool json, bool startsWithConfirmation = true)
+        : ScriptedPrompter(startsWithConfirmation ? std::deque<bool>{true} : std::deque<bool>{}, yesToAll),
+          echo_(!json) {}
 
     void message(MsgKind kind, const std::string& title, const std::string& text) override;
     bool ask(MsgKind kind, const std::string& title, const std::string& text) override;

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
 
     Runner run;
     addSetupCommand(app, ctx, run);
+    addRecordCommand(app, ctx, run);
 
     try {
         app.parse(argc, argv);
