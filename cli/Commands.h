@@ -27,5 +27,7 @@ struct Context {
 using Runner = std::function<int()>;
 void addSetupCommand(CLI::App& app, Context& ctx, Runner& run);
 void addRecordCommand(CLI::App& app, Context& ctx, Runner& run);
+void addHolidaysCommand(CLI::App& app, Context& ctx, Runner& run);
+void addCalendarCommand(CLI::App& app, Context& ctx, Runner& run);
 
 } // namespace rimo::cli

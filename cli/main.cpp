@@ -19,6 +19,8 @@ int main(int argc, char** argv)
     Runner run;
     addSetupCommand(app, ctx, run);
     addRecordCommand(app, ctx, run);
+    addHolidaysCommand(app, ctx, run);
+    addCalendarCommand(app, ctx, run);
 
     try {
         app.parse(argc, argv);

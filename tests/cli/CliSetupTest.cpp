@@ -2,23 +2,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/support/TestCluster.h"
+#include "tests/support/RimoCli.h"
 
 using namespace rimo;
+using test::rimoCmd;
 
 namespace {
 
-struct Run { int status; std::string out; };
-
-Run rimoCmd(const std::string& args)
-{
-    const std::string cmd = test::binaryDir() + "/rimo " + args + " 2>&1; echo \"EXIT:$?\"";
-    std::string out = test::runCommand(cmd);
-    const auto pos = out.rfind("EXIT:");
-    return {std::stoi(out.substr(pos + 5)), out.substr(0, pos)};
-}
-
-std::string quoted(const std::string& s) { return "'" + s + "'"; }
+std::string quoted(const std::string& s) { return test::shellQuoted(s); }
 
 } // namespace
 
