@@ -1,0 +1,61 @@
+#include "daily/ScheduleList.h"
+
+#include "db/Row.h"
+
+namespace rimo {
+
+std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, long long patientId)
+{
+    std::string sql = "SELECT D.\"KNO\", D.\"ID\", D.\"SCDTE\", D.\"KFLG\", D.\"BIKO\", D.\"DOUJI\", D.\"FDOUJI\","
+                      " D.\"DMAX\", D.\"STRDTE\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\", Z.\"SEX\""
+                      " FROM \"RIMO\".\"D_VAKZINHSC\" D LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\""
+                      " WHERE D.\"ID\" > 0";
+    db::Params p;
+    if (hideCompleted) sql += " AND D.\"KFLG\" = 0";
+    if (patientId > 0) {
+        sql += " AND D.\"ID\" = :ID";
+        p.set("ID", patientId);
+    }
+    // The list shows the schedules in the order they were made until a column is sorted.
+    sql += " ORDER BY D.\"KNO\"";
+    std::vector<ScheduleRow> rows;
+    const auto result = db.exec(sql, p);
+    rows.reserve(result.size());
+    for (const auto& r : result) {
+        ScheduleRow row;
+        row.KNO = db::intOf(r[0]);
+        row.ID = db::intOf(r[1]);
+        row.SCDTE = db::dateOf(r[2]);
+        row.KFLG = db::intOf(r[3]);
+        row.BIKO = db::textOf(r[4]);
+        row.DOUJI = db::intOf(r[5]);
+        row.FDOUJI = db::intOf(r[6]);
+        row.DMAX = db::intOf(r[7]);
+        row.STRDTE = db::dateOf(r[8]);
+        row.NAME = db::textOf(r[9]);
+        row.KANA = db::textOf(r[10]);
+        row.BIRTH = db::dateOf(r[11]);
+        row.SEX = db::optIntOf(r[12]);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)
+{
+    const char* title = "接種スケジュール作成";
+    if (!prompter.ask(MsgKind::Information, title, "削除してよろしいですか？")) return false;
+    try {
+        db::Transaction tx(db);
+        const db::Params p = db::Params().set("KNO", KNO);
+        db.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", p);
+        db.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO", p);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        prompter.message(MsgKind::Error, title, "削除に失敗しました。");
+        return false;
+    }
+}
+
+} // namespace rimo

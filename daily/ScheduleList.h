@@ -1,0 +1,33 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Date.h"
+#include "core/Prompter.h"
+#include "db/Database.h"
+
+namespace rimo {
+
+// One schedule header with its patient, as the overview lists it. The
+// patient's columns are empty when the patient was deleted.
+struct ScheduleRow {
+    int KNO = 0, ID = 0;
+    Date SCDTE, STRDTE;
+    int KFLG = 0;
+    std::string BIKO;
+    int DOUJI = 0, FDOUJI = 0, DMAX = 0;
+    std::string NAME, KANA;
+    Date BIRTH;
+    std::optional<int> SEX;
+};
+
+// Proc_DispDBG of the overview: every header of a patient number above 0,
+// only open ones when `hideCompleted`, only one patient's when `patientId` > 0.
+std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, long long patientId);
+
+// Deletes a schedule with all its lines after asking "削除してよろしいですか？".
+// True when deleted.
+bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO);
+
+} // namespace rimo

@@ -1,0 +1,68 @@
+#include "masters/Patient.h"
+
+#include "core/Era.h"
+#include "core/Text.h"
+
+namespace rimo {
+namespace {
+
+struct TextLimit {
+    const std::string Patient::*member;
+    int limit;
+    const char* label;
+    PatientField field;
+};
+
+constexpr TextLimit kTextLimits[] = {
+    {&Patient::KANA, PatientLimits::kana, "カナ", PatientField::KANA},
+    {&Patient::NAME, PatientLimits::name, "氏名", PatientField::NAME},
+    {&Patient::POSTCD, PatientLimits::postcd, "郵便番号", PatientField::POSTCD},
+    {&Patient::ADR1, PatientLimits::adr, "住所１", PatientField::ADR1},
+    {&Patient::ADR2, PatientLimits::adr, "住所２", PatientField::ADR2},
+    {&Patient::TEL, PatientLimits::tel, "TEL", PatientField::TEL},
+    {&Patient::KEITAI, PatientLimits::keitai, "携帯", PatientField::KEITAI},
+    {&Patient::FAX, PatientLimits::fax, "FAX", PatientField::FAX},
+    {&Patient::MAIL, PatientLimits::mail, "Email", PatientField::MAIL},
+    {&Patient::BIKO, PatientLimits::biko, "備考", PatientField::BIKO},
+};
+
+} // namespace
+
+PatientField checkPatientFits(const Patient& p, Prompter& prompter, const char* title)
+{
+    if (p.ID < 0 || p.ID > kMaxPatientId) {
+        prompter.message(MsgKind::Warning, title, "患者番号は1から2147483647までの数字で入力してください。");
+        return PatientField::ID;
+    }
+    for (const auto& t : kTextLimits) {
+        if (int(charCount(trimmedRight(p.*t.member))) > t.limit) {
+            prompter.message(MsgKind::Warning, title,
+                             std::string(t.label) + "は" + std::to_string(t.limit) + "文字以内で入力してください。");
+            return t.field;
+        }
+    }
+    if (p.BIRTH && (p.BIRTH.year() < 1900 || p.BIRTH.year() > 2099)) {
+        prompter.message(MsgKind::Warning, title, "生年月日は1900年から2099年までの日付を入力してください。");
+        return PatientField::BIRTH;
+    }
+    if (p.SEX != 0 && p.SEX != 1) return PatientField::SEX;
+    return PatientField::None;
+}
+
+std::string birthText(Date birth)
+{
+    return formatDate(birth, "gge\"（\"yyyy\"）年\"m\"月\"d\"日生\"");
+}
+
+std::string ageText(Date birth, Date today)
+{
+    if (birth.isNull()) return {};
+    const int years = Func_GetAge(birth, today);
+    int month = today.month();
+    if (today.day() < birth.day()) --month;
+    int months = month - birth.month();
+    if (months < 0) months += 12;
+    return std::to_string(years) + "才" + std::to_string(months) + "ヶ月";
+}
+
+} // namespace rimo
