@@ -26,8 +26,17 @@ struct Context {
 // command and returns the exit status.
 using Runner = std::function<int()>;
 void addSetupCommand(CLI::App& app, Context& ctx, Runner& run);
+void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run);
+void addScheduleShowCommand(CLI::App& app, Context& ctx, Runner& run);
 void addRecordCommand(CLI::App& app, Context& ctx, Runner& run);
 void addHolidaysCommand(CLI::App& app, Context& ctx, Runner& run);
 void addCalendarCommand(CLI::App& app, Context& ctx, Runner& run);
+void addPatientCommand(CLI::App& app, Context& ctx, Runner& run);
+void addDayCommand(CLI::App& app, Context& ctx, Runner& run);
+void addSchedulesCommand(CLI::App& app, Context& ctx, Runner& run);
+
+// The command group `name` (such as "plan"), created on first use, so that
+// several areas can add their subcommands to it.
+CLI::App& commandGroup(CLI::App& app, const std::string& name, const std::string& description);
 
 } // namespace rimo::cli

@@ -18,9 +18,14 @@ int main(int argc, char** argv)
 
     Runner run;
     addSetupCommand(app, ctx, run);
+    addPlanAutoCommand(app, ctx, run);
+    addScheduleShowCommand(app, ctx, run);
     addRecordCommand(app, ctx, run);
     addHolidaysCommand(app, ctx, run);
     addCalendarCommand(app, ctx, run);
+    addPatientCommand(app, ctx, run);
+    addDayCommand(app, ctx, run);
+    addSchedulesCommand(app, ctx, run);
 
     try {
         app.parse(argc, argv);
