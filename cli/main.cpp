@@ -26,6 +26,7 @@ int main(int argc, char** argv)
     addPatientCommand(app, ctx, run);
     addDayCommand(app, ctx, run);
     addSchedulesCommand(app, ctx, run);
+    addBackupCommands(app, ctx, run);
 
     try {
         app.parse(argc, argv);
