@@ -54,15 +54,4 @@ std::string birthText(Date birth)
     return formatDate(birth, "gge\"（\"yyyy\"）年\"m\"月\"d\"日生\"");
 }
 
-std::string ageText(Date birth, Date today)
-{
-    if (birth.isNull()) return {};
-    const int years = Func_GetAge(birth, today);
-    int month = today.month();
-    if (today.day() < birth.day()) --month;
-    int months = month - birth.month();
-    if (months < 0) months += 12;
-    return std::to_string(years) + "才" + std::to_string(months) + "ヶ月";
-}
-
 } // namespace rimo

@@ -34,8 +34,8 @@ enum class PatientField { None, ID, KANA, NAME, SEX, BIRTH, POSTCD, ADR1, ADR2, 
 // with a warning titled `title` and returns its field; None when all fit.
 PatientField checkPatientFits(const Patient& p, Prompter& prompter, const char* title);
 
-// Birth and age texts of the register: 平成24（2012）年5月3日生 and 1才3ヶ月.
+// The register's birth text: 平成24（2012）年5月3日生. (Its age text is the
+// schedule rules' ageText.)
 std::string birthText(Date birth);
-std::string ageText(Date birth, Date today);
 
 } // namespace rimo

@@ -3,6 +3,7 @@
 #include "db/Row.h"
 #include "masters/PatientRegister.h"
 #include "masters/PatientSearch.h"
+#include "schedule/DateRules.h"
 #include "tests/support/TestCluster.h"
 
 using namespace rimo;
@@ -150,7 +151,7 @@ TEST(PatientTexts, BirthAndAgeTexts)
 {
     struct Case { const char* today; const char* age; };
     const Case cases[] = {{"2021-06-19", "1才0ヶ月"}, {"2021-06-20", "1才1ヶ月"}, {"2021-05-19", "0才11ヶ月"}};
-    for (const auto& c : cases) EXPECT_EQ(ageText(d("2020-05-20"), d(c.today)), c.age) << c.today;
+    for (const auto& c : cases) EXPECT_EQ(schedule::ageText(d(c.today), d("2020-05-20")), c.age) << c.today;
     EXPECT_EQ(birthText(d("2012-05-03")), "平成24（2012）年5月3日生");
-    EXPECT_EQ(ageText(Date(), d("2021-01-01")), "");
+    EXPECT_EQ(schedule::ageText(d("2021-01-01"), Date()), "");
 }

@@ -1,0 +1,262 @@
+#include "schedule/Postponement.h"
+
+#include <algorithm>
+
+#include "db/Row.h"
+#include "schedule/ClosedDays.h"
+#include "schedule/DateRules.h"
+#include "schedule/WorkingArrays.h"
+
+namespace rimo::schedule {
+namespace {
+
+// Locks the schedule's header so that a recording or another postponement of
+// the same schedule on another workstation waits for this write.
+void lockSchedule(db::Database& db, int kno)
+{
+    db.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO FOR UPDATE", db::Params().set("KNO", kno));
+}
+
+// A day range condition on "SDTE": the whole calendar day `:name`.
+std::string onDay(const char* column, const char* name)
+{
+    return std::string(column) + " >= TO_DATE(:" + name + ",'YYYY-MM-DD') AND " + column + " < TO_DATE(:" + name
+        + ",'YYYY-MM-DD') + 1";
+}
+
+} // namespace
+
+bool Postponement::Proc_Init(int FKNO)
+{
+    kno_ = FKNO;
+    dates_.clear();
+    birth_ = Date();
+    const db::Params p = db::Params().set("KNO", FKNO);
+    const auto header = db_.exec("SELECT D.*, Z.\"BIRTH\" FROM \"RIMO\".\"D_VAKZINHSC\" D\n"
+                                 " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\"\n WHERE D.\"KNO\" = :KNO",
+                                 p);
+    if (header.empty()) return false;
+    birth_ = db::dateOf(db::col(header[0], "BIRTH"));
+    for (const auto& r : db_.exec("SELECT DISTINCT \"SDTE\" FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO\n"
+                                  " ORDER BY \"SDTE\"",
+                                  p))
+        dates_.push_back(db::dateOf(r[0]));
+    return true;
+}
+
+bool Postponement::Func_BefCheck(Date oldDate, Date newDate, bool replan)
+{
+    if (newDate == oldDate) {
+        prompter_.message(MsgKind::Warning, kCheckTitle, "変更日付が変更前日付と同じです。");
+        return false;
+    }
+    if (newDate < oldDate) {
+        prompter_.message(MsgKind::Warning, kCheckTitle, "変更日付が変更前日付以前です。");
+        return false;
+    }
+    if (!replan && DailyClosedDays(db_).Func_ChkCaln(newDate)
+        && !prompter_.ask(MsgKind::Warning, kCheckTitle, "変更日付は接種不可能日ですがよろしいですか？"))
+        return false;
+    db::Params p;
+    p.set("KNO", kno_).set("DTE", oldDate);
+    if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO\n"
+                  "   AND \"SDTE\" >= TO_DATE(:DTE,'YYYY-MM-DD')\n   AND \"JFLG\" = 1",
+                  p)
+             .empty()) {
+        prompter_.message(MsgKind::Warning, kCheckTitle, "変更対象日付以降に既に実施済みのデータがあり延期できません。");
+        return false;
+    }
+    const int mage = Func_GetMAge(newDate, birth_);
+    const auto firsts = db_.exec("SELECT D.*\n , V.\"WNAME\"\n  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+                                 " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+                                 " WHERE D.\"KNO\" = :KNO\n   AND D.\"RNO\" = 1\n   AND "
+                                     + onDay("D.\"SDTE\"", "DTE") + "\n ORDER BY D.\"WCD\"",
+                                 p);
+    for (const auto& r : firsts) {
+        db::Params q;
+        q.set("WCD", db::intOf(db::col(r, "WCD"))).set("WPTN", db::intOf(db::col(r, "WPTN"))).set("MAGE", mage);
+        if (db_.exec("SELECT *\n  FROM \"RIMO\".\"M_VAKZINPTN\"\n WHERE \"WCD\"  = :WCD\n   AND \"WPTN\" = :WPTN\n"
+                     "   AND :MAGE::integer BETWEEN \"STRM\" AND \"ENDM\"",
+                     q)
+                .empty()
+            && !prompter_.ask(MsgKind::Information, kCheckTitle,
+                              db::textOf(db::col(r, "WNAME"))
+                                  + "の初回接種日が延期となり接種回数などが変更となります。強制的に変更前の接種パターンで設定しますか？"))
+            return false;
+    }
+    return true;
+}
+
+bool Postponement::loadLines()
+{
+    ary_.clear();
+    const auto rows = db_.exec(
+        "SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS SKANKAKU\n"
+        ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n"
+        // A line whose pattern is gone, whose dose number lies beyond its
+        // pattern's doses, or that lacks the interval rule to its next dose
+        // no longer matches the masters it was planned by.
+        ", (CASE WHEN P.\"WCD\" IS NULL OR D.\"RNO\" > P.\"KAISU\" THEN -1\n"
+        "        WHEN P.\"KAISU\" > D.\"RNO\" THEN COALESCE(C.\"WCD\",-1) ELSE 0 END) AS ERRC\n"
+        "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = C.\"RNO\"\n"
+        " WHERE D.\"KNO\" = :KNO\n ORDER BY D.\"SDTE\", D.\"RNO\", D.\"WCD\"",
+        db::Params().set("KNO", kno_));
+    int group = 0;
+    Date previous;
+    for (const auto& r : rows) {
+        TrecDYREC l;
+        l.WCD = db::intOf(db::col(r, "WCD"));
+        l.WPTN = db::intOf(db::col(r, "WPTN"));
+        l.WNAME = db::textOf(db::col(r, "WNAME"));
+        l.RNO = db::intOf(db::col(r, "RNO"));
+        l.STRM = db::intOf(db::col(r, "STRM"));
+        l.ENDM = db::intOf(db::col(r, "ENDM"));
+        l.SKPTN = db::intOf(db::col(r, "SKPTN"));
+        l.SKANKAKU = db::intOf(db::col(r, "SKANKAKU"));
+        l.KPTN = db::intOf(db::col(r, "CKPTN"));
+        l.KANKAKU = db::intOf(db::col(r, "CKANKAKU"));
+        l.KMON = db::intOf(db::col(r, "KMON"));
+        l.SDTE = db::dateOf(db::col(r, "SDTE"));
+        l.JFLG = db::intOf(db::col(r, "JFLG"));
+        l.JIDTE = db::dateOf(db::col(r, "JDTE"));
+        l.ERRC = db::intOf(db::col(r, "ERRC"));
+        if (group == 0 || l.SDTE != previous) ++group;
+        previous = l.SDTE;
+        l.JNO = group;
+        l.JDTE = Func_GetNextSC(l.SDTE, birth_, l.KPTN, l.KANKAKU, l.KMON);
+        ary_.push_back(std::move(l));
+    }
+    return true;
+}
+
+bool Postponement::Func_Execute(Date oldDate, Date newDate)
+{
+    loadLines();
+    if (std::any_of(ary_.begin(), ary_.end(), [](const TrecDYREC& l) { return l.ERRC == -1; })) {
+        prompter_.message(MsgKind::Warning, kPlanTitle,
+                          "接種対象ワクチンの接種スケジュールが作成時と違っています。延期処理を実行できません。");
+        return false;
+    }
+    // Without a birth date no age window or minimum month age can be kept.
+    if (birth_.isNull()) {
+        prompter_.message(MsgKind::Warning, kPlanTitle, "患者の生年月日が登録されていないため再設定できません。");
+        return false;
+    }
+
+    // Clear every line from the old date on; their groups move.
+    int first = 0;
+    for (auto& l : ary_) {
+        if (l.SDTE >= oldDate) {
+            if (first == 0) first = l.JNO;
+            l.SDTE = Date();
+            l.JDTE = Date();
+        }
+    }
+    if (first == 0) return false;
+    const int last = ary_.back().JNO;
+
+    // The waiting period after the group before the first moved one.
+    Date wait;
+    for (const auto& l : ary_)
+        if (l.JNO == first - 1) wait = std::max(wait, addInterval(l.SDTE, l.SKPTN, l.SKANKAKU));
+
+    RangeClosedDays closed(db_);
+    Date d = newDate;
+    for (int g = first; g <= last; ++g) {
+        d = closed.Func_GetNextUnbounded(d);
+        for (const auto& l : ary_) {
+            if (l.JNO != g) continue;
+            if (l.RNO == 1) d = std::max(d, birth_.addMonths(l.STRM));
+            else d = std::max(d, Func_GetKSday(ary_, l.RNO - 1, l.WCD));
+        }
+        d = std::max(d, wait);
+        for (const auto& l : ary_) {
+            if (l.JNO != g || l.RNO != 1) continue;
+            const int mage = Func_GetMAge(d, birth_);
+            if ((mage < l.STRM || mage > l.ENDM)
+                && !prompter_.ask(MsgKind::Warning, kPlanTitle,
+                                  l.WNAME + "の初回接種日が接種可能範囲外です。このまま作成してよろしいですか？"))
+                return false;
+        }
+        wait = Date();
+        for (auto& l : ary_) {
+            if (l.JNO != g) continue;
+            l.SDTE = closed.Func_GetNextUnbounded(d);
+            l.JDTE = Func_GetNextSC(d, birth_, l.KPTN, l.KANKAKU, l.KMON);
+            wait = std::max(wait, addInterval(d, l.SKPTN, l.SKANKAKU));
+        }
+    }
+    return Func_Update();
+}
+
+bool Postponement::Func_Update()
+{
+    if (dryRun_) return true;
+    try {
+        db::Transaction tx(db_);
+        lockSchedule(db_, kno_);
+        // Another workstation may have recorded a dose since the lines were
+        // read: write nothing rather than undo that recording.
+        const auto now = db_.exec("SELECT \"WCD\", \"RNO\", \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO",
+                                  db::Params().set("KNO", kno_));
+        if (now.size() != ary_.size()) throw db::DbError("schedule changed meanwhile");
+        for (const auto& r : now) {
+            const int wcd = db::intOf(r[0]), rno = db::intOf(r[1]), jflg = db::intOf(r[2]);
+            const auto it = std::find_if(ary_.begin(), ary_.end(),
+                                         [&](const TrecDYREC& l) { return l.WCD == wcd && l.RNO == rno; });
+            if (it == ary_.end() || it->JFLG != jflg) throw db::DbError("schedule changed meanwhile");
+        }
+        db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO", db::Params().set("KNO", kno_));
+        for (const auto& l : ary_) {
+            db::Params p;
+            p.set("KNO", kno_).set("WCD", l.WCD).set("WPTN", l.WPTN).set("RNO", l.RNO).set("SDTE", l.SDTE);
+            p.set("JFLG", l.JFLG).set("JDTE", l.JIDTE);
+            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"JDTE\",\"WPTN\")"
+                     " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,TO_DATE(:JDTE,'YYYY-MM-DD'),:WPTN)",
+                     p);
+        }
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Error, kWriteTitle, "作成に失敗しました。");
+        return false;
+    }
+}
+
+bool Postponement::Func_ExecuteS(Date oldDate, Date newDate)
+{
+    if (dryRun_) {
+        loadLines();
+        for (auto& l : ary_)
+            if (l.SDTE == oldDate) l.SDTE = newDate;
+        return true;
+    }
+    try {
+        db::Transaction tx(db_);
+        lockSchedule(db_, kno_);
+        db::Params p;
+        p.set("KNO", kno_).set("SDTEAFT", newDate).set("SDTEBEF", oldDate);
+        db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET\n \"SDTE\" = TO_DATE(:SDTEAFT,'YYYY-MM-DD')\n WHERE \"KNO\" = :KNO AND "
+                     + onDay("\"SDTE\"", "SDTEBEF"),
+                 p);
+        tx.commit();
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Error, kWriteTitle, "延期に失敗しました。");
+        return false;
+    }
+    prompter_.message(MsgKind::Information, kWriteTitle, "延期しました。");
+    loadLines();
+    return true;
+}
+
+bool Postponement::confirm(Date oldDate, Date newDate, bool replan)
+{
+    if (!Func_BefCheck(oldDate, newDate, replan)) return false;
+    return replan ? Func_Execute(oldDate, newDate) : Func_ExecuteS(oldDate, newDate);
+}
+
+} // namespace rimo::schedule
