@@ -1,0 +1,95 @@
+#include "masters/Users.h"
+
+#include "core/Text.h"
+#include "db/Row.h"
+
+namespace rimo {
+namespace {
+
+User fromRow(const pqxx::row& r)
+{
+    return {db::textOf(db::col(r, "USERID")), db::textOf(db::col(r, "PASSW")), db::textOf(db::col(r, "USERNM")),
+            db::textOf(db::col(r, "USERKANA")), db::intOf(db::col(r, "RANK"))};
+}
+
+} // namespace
+
+std::vector<User> UserMaster::Proc_DispDBG()
+{
+    std::vector<User> out;
+    for (const auto& r : db_.exec("SELECT U.* FROM \"RIMO\".\"M_USER\" U ORDER BY U.\"USERID\"")) out.push_back(fromRow(r));
+    return out;
+}
+
+std::optional<User> UserMaster::find(const std::string& USERID)
+{
+    const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID",
+                            db::Params().set("USERID", trimmedRight(USERID)));
+    if (r.empty()) return std::nullopt;
+    return fromRow(r[0]);
+}
+
+bool UserMaster::save(const User& entered)
+{
+    const auto refuse = [&](const char* text) {
+        prompter_.message(MsgKind::Warning, kTitle, text);
+        return false;
+    };
+    User u = entered;
+    u.USERID = trimmedRight(u.USERID);
+    u.PASSW = trimmedRight(u.PASSW);
+    if (u.USERID.empty()) return refuse("ユーザーＩＤが未入力です。");
+    if (u.PASSW.empty()) return refuse("パスワードが未入力です。");
+    if (trimmedRight(u.USERNM).empty()) return refuse("ユーザー名が未入力です。");
+    if (charCount(u.USERID) > 24) return refuse("ユーザーＩＤは24文字以内で入力してください。");
+    if (charCount(u.PASSW) > 24) return refuse("パスワードは24文字以内で入力してください。");
+    if (charCount(u.USERNM) > 50) return refuse("ユーザー名は50文字以内で入力してください。");
+    if (charCount(u.USERKANA) > 50) return refuse("かなは50文字以内で入力してください。");
+    if (!prompter_.ask(MsgKind::Information, kTitle, "更新します。\r\nよろしいですか？")) return false;
+    if (const auto stored = find(u.USERID);
+        stored && stored->PASSW == u.PASSW && stored->USERNM == u.USERNM && stored->USERKANA == u.USERKANA)
+        return false;
+    db::Params p;
+    p.set("USERID", u.USERID).set("PASSW", u.PASSW).set("USERKANA", u.USERKANA).set("USERNM", u.USERNM);
+    try {
+        db::Transaction tx(db_);
+        if (db_.exec("SELECT * FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", p).empty())
+            db_.exec("INSERT INTO \"RIMO\".\"M_USER\" ( \"USERID\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\")"
+                     " VALUES ( :USERID , :PASSW , :USERKANA , :USERNM , 2 )",
+                     p);
+        else
+            db_.exec("UPDATE \"RIMO\".\"M_USER\" SET \"PASSW\" = :PASSW, \"USERKANA\" = :USERKANA , \"USERNM\" = :USERNM,"
+                     " \"RANK\" = 2 WHERE \"USERID\" = :USERID",
+                     p);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kTitle, "更新に失敗しました。");
+        return false;
+    }
+}
+
+bool UserMaster::remove(const std::optional<User>& current, const std::string& loggedInUserId)
+{
+    if (!current) {
+        prompter_.message(MsgKind::Warning, kTitle, "ユーザーが存在しません。");
+        return false;
+    }
+    if (current->USERID == loggedInUserId) {
+        prompter_.message(MsgKind::Warning, kTitle, "自分自身（ログイン中）は削除できません。");
+        return false;
+    }
+    if (!prompter_.ask(MsgKind::Information, kTitle, "ユーザーＩＤ「" + current->USERID + "」を削除します。\r\nよろしいですか？"))
+        return false;
+    try {
+        db::Transaction tx(db_);
+        db_.exec("DELETE FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", db::Params().set("USERID", current->USERID));
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
+        return false;
+    }
+}
+
+} // namespace rimo

@@ -1,0 +1,131 @@
+#include "masters/VaccinePatterns.h"
+
+#include "db/Row.h"
+
+namespace rimo {
+
+std::vector<PatternVaccine> PatternMaster::offeredVaccines()
+{
+    std::vector<PatternVaccine> out;
+    for (const auto& r : db_.exec("SELECT V.\"WCD\", V.\"WNAME\", S.\"WSYURNM\", V.\"NINI\" FROM \"RIMO\".\"M_VAKZIN\" V"
+                                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\""
+                                  " WHERE V.\"DSPFLG\" = 0 ORDER BY V.\"WCD\""))
+        out.push_back({db::intOf(r[0]), db::textOf(r[1]), db::textOf(r[2]), db::intOf(r[3])});
+    return out;
+}
+
+std::vector<VaccinePattern> PatternMaster::Proc_DispDBG(int WCD)
+{
+    std::vector<VaccinePattern> out;
+    for (const auto& r : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD ORDER BY \"WPTN\"",
+                                  db::Params().set("WCD", WCD))) {
+        VaccinePattern p;
+        p.WCD = WCD;
+        p.WPTN = db::intOf(db::col(r, "WPTN"));
+        p.STRM = db::intOf(db::col(r, "STRM"));
+        p.ENDM = db::intOf(db::col(r, "ENDM"));
+        p.KAISU = db::intOf(db::col(r, "KAISU"));
+        out.push_back(p);
+    }
+    return out;
+}
+
+std::optional<VaccinePattern> PatternMaster::find(int WCD, int WPTN)
+{
+    const db::Params key = db::Params().set("WCD", WCD).set("WPTN", WPTN);
+    const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key);
+    if (r.empty()) return std::nullopt;
+    VaccinePattern p;
+    p.WCD = WCD;
+    p.WPTN = WPTN;
+    p.STRM = db::intOf(db::col(r[0], "STRM"));
+    p.ENDM = db::intOf(db::col(r[0], "ENDM"));
+    p.KAISU = db::intOf(db::col(r[0], "KAISU"));
+    for (const auto& s : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key)) {
+        const int n = db::intOf(db::col(s, "RNO")) + 1;
+        if (n < 2 || n > kMaxDoses) continue;
+        p.rows[size_t(n)] = {db::intOf(db::col(s, "KANKAKU")), db::intOf(db::col(s, "KPTN")), db::intOf(db::col(s, "KMON")), true};
+    }
+    return p;
+}
+
+bool PatternMaster::Func_BefCheck(const VaccinePattern& p, PatternFocus* focus)
+{
+    const auto refuse = [&](const char* text, PatternFocus::Field field, int row = 0) {
+        prompter_.message(MsgKind::Warning, kTitle, text);
+        if (focus) *focus = {field, row};
+        return false;
+    };
+    if (p.WCD <= 0 || db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", p.WCD)).empty())
+        return refuse("存在しないワクチンコード力です。", PatternFocus::Vaccine);
+    if (p.WPTN <= 0) return refuse("パターンコード未入力です。", PatternFocus::WPTN);
+    if (p.ENDM == 0) return refuse("終了月齢が未入力です。", PatternFocus::ENDM);
+    if (p.STRM < 0 || p.STRM > 240 || p.ENDM < 0 || p.ENDM > 240)
+        return refuse("月齢は0から240までで入力してください。", PatternFocus::STRM);
+    if (p.KAISU < 1 || p.KAISU > kMaxDoses) return refuse("接種回数は1から7回までで入力してください。", PatternFocus::None);
+    if (!db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" <> :WPTN"
+                  " AND \"STRM\" <= :ENDM AND \"ENDM\" >= :STRM",
+                  db::Params().set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM))
+             .empty())
+        return refuse("開始月齢～終了月齢で期間が重複するパターン登録されています。", PatternFocus::STRM);
+    for (int n = 2; n <= p.KAISU; ++n)
+        if (p.rows[size_t(n)].KANKAKU == 0) return refuse("間隔が０になっています。", PatternFocus::Interval, n);
+    return prompter_.ask(MsgKind::Information, kTitle, "更新しますよろしいですか？");
+}
+
+bool PatternMaster::Proc_Update(const VaccinePattern& p)
+{
+    db::Params key;
+    key.set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM).set("KAISU", p.KAISU);
+    try {
+        db::Transaction tx(db_);
+        if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key).empty()) {
+            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINPTN\" (\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\")"
+                     " VALUES (:WCD ,:WPTN ,:STRM ,:ENDM ,:KAISU)",
+                     key);
+        } else {
+            db_.exec("UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"STRM\" = :STRM, \"ENDM\" = :ENDM, \"KAISU\" = :KAISU"
+                     " WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN",
+                     key);
+        }
+        // A new pattern may reuse the code of a deleted one: its old rows go too.
+        db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" =:WPTN", key);
+        for (int n = 2; n <= p.KAISU; ++n) {
+            const DoseRule& row = p.rows[size_t(n)];
+            db::Params q;
+            q.set("WCD", p.WCD).set("WPTN", p.WPTN).set("RNO", n - 1).set("KPTN", row.KPTN).set("KANKAKU", row.KANKAKU);
+            q.set("KMON", row.KMON);
+            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSC\" (\"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\")"
+                     " VALUES (:WCD ,:WPTN ,:RNO ,:KPTN ,:KANKAKU ,:KMON )",
+                     q);
+        }
+        tx.commit();
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kTitle, "登録に失敗しました。");
+        return false;
+    }
+    prompter_.message(MsgKind::Information, kTitle, "登録しました。");
+    return true;
+}
+
+bool PatternMaster::remove(int WCD, int WPTN)
+{
+    if (!prompter_.ask(MsgKind::Information, kTitle, "削除してよろしいですか？")) return false;
+    const db::Params key = db::Params().set("WCD", WCD).set("WPTN", WPTN);
+    if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN LIMIT 1", key).empty()) {
+        prompter_.message(MsgKind::Warning, kTitle, "既に本パターンを使用して接種予定が作成されているため削除できません。");
+        return false;
+    }
+    try {
+        db::Transaction tx(db_);
+        db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key);
+        db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" =:WPTN", key);
+        tx.commit();
+        return true;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
+        return false;
+    }
+}
+
+} // namespace rimo
