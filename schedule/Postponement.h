@@ -4,24 +4,9 @@
 #include "core/Date.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "schedule/TrecDYREC.h"
 
 namespace rimo::schedule {
-
-// One line of the schedule being postponed.
-struct TrecDYREC {
-    int JNO = 0; // date group: 1 for the earliest planned date, +1 per further date
-    int WCD = 0, WPTN = 0;
-    std::string WNAME;
-    int RNO = 0;
-    int STRM = 0, ENDM = 0;
-    int SKPTN = 0, SKANKAKU = 0;     // waiting period after the vaccine's kind
-    int KPTN = 0, KANKAKU = 0, KMON = 0; // rule for the next dose of the vaccine
-    Date SDTE;
-    Date JDTE;  // earliest date of the next dose of the same vaccine
-    int JFLG = 0;
-    Date JIDTE; // the stored given date
-    int ERRC = 0;
-};
 
 // Postponement of a schedule: move the doses of one planned date to a later
 // date, either re-planning every dose from that date on by the planning rules

@@ -1,0 +1,134 @@
+#include "schedule/CustomPatternPlan.h"
+
+#include <algorithm>
+
+#include "core/Text.h"
+#include "db/Row.h"
+#include "schedule/ClosedDays.h"
+#include "schedule/DateRules.h"
+#include "schedule/ScheduleNumber.h"
+#include "schedule/WorkingArrays.h"
+
+namespace rimo::schedule {
+
+bool CustomPatternPlanner::Func_BefCheck(const CustomPlanInput& in)
+{
+    const auto warn = [&](const char* text) {
+        prompter_.message(MsgKind::Warning, kDokujiTitle, text);
+        return false;
+    };
+    if (in.patientId == 0) return warn("患者が指定されていません。");
+    if (in.patientId < 0 || in.patientId > 2147483647) return warn("存在しない患者番号です。");
+    const db::Params p = db::Params().set("ID", in.patientId);
+    if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1", p).empty()
+        && !prompter_.ask(MsgKind::Information, "接種スケジュール作成",
+                          "この患者は過去にスケジュール作成されています。作成してよろしいですか？"))
+        return false;
+    const auto patient = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", p);
+    if (patient.empty()) return warn("存在しない患者番号です。");
+    birth_ = db::dateOf(db::col(patient[0], "BIRTH"));
+    // Without a birth date no age window or minimum month age can be kept.
+    if (birth_.isNull()) return warn("患者の生年月日が登録されていません。");
+    if (in.startDate < birth_) return warn("接種日が生年月日未満です。");
+    if (in.DYNO == 0) return warn("独自予定パターンを選択してください。");
+    if (charCount(in.note) > 128) return warn("備考は128文字以内で入力してください。");
+    return true;
+}
+
+bool CustomPatternPlanner::Func_SetArray(const CustomPlanInput& in)
+{
+    ary_.clear();
+    // Doses of one order number and dose number are taken in key order, so the
+    // same pattern always gives the same plan.
+    for (const auto& r : db_.exec(
+             "SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS SKANKAKU\n"
+             ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n  FROM \"RIMO\".\"M_DYSCM\" D\n"
+             " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+             " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+             " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+             " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = C.\"RNO\"\n"
+             " WHERE D.\"DYNO\" = :DYNO\n ORDER BY D.\"JNO\", D.\"RNO\", D.\"WCD\", D.\"WPTN\"",
+             db::Params().set("DYNO", in.DYNO))) {
+        TrecDYREC l;
+        l.JNO = db::intOf(db::col(r, "JNO"));
+        l.WCD = db::intOf(db::col(r, "WCD"));
+        l.WPTN = db::intOf(db::col(r, "WPTN"));
+        l.WNAME = db::textOf(db::col(r, "WNAME"));
+        l.RNO = db::intOf(db::col(r, "RNO"));
+        l.STRM = db::intOf(db::col(r, "STRM"));
+        l.ENDM = db::intOf(db::col(r, "ENDM"));
+        l.SKPTN = db::intOf(db::col(r, "SKPTN"));
+        l.SKANKAKU = db::intOf(db::col(r, "SKANKAKU"));
+        l.KPTN = db::intOf(db::col(r, "CKPTN"));
+        l.KANKAKU = db::intOf(db::col(r, "CKANKAKU"));
+        l.KMON = db::intOf(db::col(r, "KMON"));
+        ary_.push_back(std::move(l));
+    }
+    if (ary_.empty()) return false;
+
+    std::vector<int> groups;
+    for (const auto& l : ary_)
+        if (groups.empty() || groups.back() != l.JNO) groups.push_back(l.JNO);
+
+    RangeClosedDays closed(db_);
+    Date dte = std::max(in.startDate, birth_.addMonths(ary_.front().STRM));
+    Date wait;
+    for (const int g : groups) {
+        dte = closed.Func_GetNext(dte, prompter_, kDokujiScreenTitle);
+        for (const auto& l : ary_) {
+            if (l.JNO != g) continue;
+            dte = std::max(dte, l.RNO == 1 ? birth_.addMonths(l.STRM) : Func_GetKSday(ary_, l.RNO - 1, l.WCD));
+        }
+        dte = std::max(dte, wait);
+        for (const auto& l : ary_) {
+            if (l.JNO != g || l.RNO != 1) continue;
+            const int mage = Func_GetMAge(dte, birth_);
+            if ((mage < l.STRM || mage > l.ENDM)
+                && !prompter_.ask(MsgKind::Warning, kDokujiTitle,
+                                  l.WNAME + "の初回接種日が接種可能範囲外です。このまま作成してよろしいですか？"))
+                return false;
+        }
+        wait = Date();
+        for (auto& l : ary_) {
+            if (l.JNO != g) continue;
+            l.SDTE = closed.Func_GetNext(dte, prompter_, kDokujiScreenTitle);
+            l.JDTE = Func_GetNextSC(dte, birth_, l.KPTN, l.KANKAKU, l.KMON);
+            wait = std::max(wait, addInterval(dte, l.SKPTN, l.SKANKAKU));
+        }
+    }
+    return true;
+}
+
+bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)
+{
+    try {
+        db::Transaction tx(db_);
+        const int kno = Func_NewKNO(db_);
+        db::Params h;
+        h.set("KNO", kno).set("ID", in.patientId).set("SCDTE", clock_.today()).set("BIKO", in.note);
+        h.set("DOUJI", 0).set("FDOUJI", 0).set("DMAX", 0).set("STRDTE", in.startDate);
+        db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\"\n(\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\"\n"
+                 ",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES\n(:KNO ,:ID ,TO_DATE(:SCDTE,'YYYY-MM-DD') , 0, :BIKO\n"
+                 ",:DOUJI, :FDOUJI, :DMAX, TO_DATE(:STRDTE,'YYYY-MM-DD'))",
+                 h);
+        for (const auto& l : ary_)
+            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\"\n(\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES\n"
+                     "(:KNO ,:WCD ,:RNO ,TO_DATE(:SDTE,'YYYY-MM-DD'), 0,:WPTN)",
+                     db::Params().set("KNO", kno).set("WCD", l.WCD).set("RNO", l.RNO).set("SDTE", l.SDTE).set("WPTN", l.WPTN));
+        tx.commit();
+        kno_ = kno;
+        return true;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Error, "接種スケジュール作成", "作成に失敗しました。");
+        return false;
+    }
+}
+
+bool CustomPatternPlanner::create(const CustomPlanInput& in, bool dryRun)
+{
+    kno_ = 0;
+    if (!Func_BefCheck(in) || !Func_SetArray(in)) return false;
+    return dryRun || Func_Update(in);
+}
+
+} // namespace rimo::schedule
