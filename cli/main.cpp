@@ -27,6 +27,8 @@ int main(int argc, char** argv)
     addDayCommand(app, ctx, run);
     addSchedulesCommand(app, ctx, run);
     addBackupCommands(app, ctx, run);
+    addPostponeCommand(app, ctx, run);
+    addPrintCommands(app, ctx, run);
 
     try {
         app.parse(argc, argv);

@@ -60,7 +60,7 @@ if(RIMO_WITH_WIDGETS)
   endforeach()
   file(GLOB found CONFIGURE_DEPENDS app/screens/*.h app/widgets/*.h)
   list(APPEND RIMO_SCREEN_SOURCES ${found})
-  add_library(rimo_screens STATIC ${RIMO_SCREEN_SOURCES} app/screens/resources.qrc)
+  add_library(rimo_screens STATIC ${RIMO_SCREEN_SOURCES})
   target_link_libraries(rimo_screens PUBLIC rimo_logic Qt6::Widgets Qt6::Network Qt6::PrintSupport)
 
   add_executable(prjRimoplan app/main.cpp)

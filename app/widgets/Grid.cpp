@@ -1,0 +1,80 @@
+#include "app/widgets/Grid.h"
+
+#include <QEvent>
+#include <QHeaderView>
+
+namespace rimo::ui {
+
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
+{
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setWordWrap(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setSortIndicatorShown(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClicked);
+}
+
+void TDBGrid::setGridModel(TGridModel* model)
+{
+    model_ = model;
+    setModel(model);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumnWidths();
+        showSortIndicator();
+    });
+    // Sorts started by the screen itself (after a reload) show as well.
+    connect(model, &QAbstractItemModel::layoutChanged, this, &TDBGrid::showSortIndicator);
+    applyColumnWidths();
+}
+
+int TDBGrid::currentRow() const
+{
+    return currentIndex().isValid() ? currentIndex().row() : -1;
+}
+
+void TDBGrid::titleClicked(int column)
+{
+    if (!model_ || !model_->sortByColumn(column)) return;
+    emit sorted();
+}
+
+void TDBGrid::showSortIndicator()
+{
+    if (!model_) return;
+    int column = -1;
+    for (int c = 0; c < int(model_->columns().size()); ++c)
+        if (!model_->FOldField().isEmpty() && model_->columns()[c].field == model_->FOldField()) column = c;
+    horizontalHeader()->setSortIndicatorShown(column >= 0);
+    if (column >= 0) horizontalHeader()->setSortIndicator(column, model_->FSortAsc() ? Qt::AscendingOrder : Qt::DescendingOrder);
+}
+
+void TDBGrid::applyColumnWidths()
+{
+    if (!model_) return;
+    const auto& columns = model_->columns();
+    int total = 0;
+    for (const auto& c : columns) total += std::max(c.share, 0);
+    if (total == 0) return;
+    const int width = viewport()->width();
+    int used = 0;
+    for (int c = 0; c < int(columns.size()); ++c) {
+        const bool last = c + 1 == int(columns.size());
+        const int w = last ? width - used : width * std::max(columns[c].share, 0) / total;
+        setColumnWidth(c, std::max(w, 0));
+        used += w;
+    }
+}
+
+bool TDBGrid::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Resize) applyColumnWidths();
+    return QTableView::viewportEvent(event);
+}
+
+} // namespace rimo::ui

@@ -1,0 +1,39 @@
+#pragma once
+#include <QTableView>
+
+#include "app/widgets/GridModel.h"
+
+namespace rimo::ui {
+
+// The grid over loaded rows (`dbg…`): whole rows are selected, a click on a
+// column title sorts the rows by that column (see TGridModel), and the
+// column widths are the columns' shares of the grid width, recomputed
+// whenever the grid changes size.
+class TDBGrid : public QTableView {
+    Q_OBJECT
+public:
+    explicit TDBGrid(QWidget* parent = nullptr);
+
+    // The model stays the screen's; the grid only shows it.
+    void setGridModel(TGridModel* model);
+    TGridModel* gridModel() const { return model_; }
+
+    // Row of the current cell, or -1.
+    int currentRow() const;
+    void applyColumnWidths();
+
+signals:
+    // The rows were sorted by a click on a column title.
+    void sorted();
+
+protected:
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void titleClicked(int column);
+    void showSortIndicator();
+
+    TGridModel* model_ = nullptr;
+};
+
+} // namespace rimo::ui

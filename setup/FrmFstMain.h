@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+
+#include "app/screens/FrmBase.h"
+#include "core/Prompter.h"
+#include "db/Database.h"
+
+class QLineEdit;
+class QPushButton;
+
+namespace rimo::ui {
+class TFieldLabel;
+}
+
+namespace rimo::setup {
+
+// The one window of the setup program: a data source name and " 実　行",
+// which connects, creates what is missing and loads the initial masters,
+// showing each step in the progress line. On success the window closes; on
+// failure it stays open for another try, keeping an open connection.
+class TFrmFstMain : public ui::TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmFstMain(Prompter& prompter, QWidget* parent = nullptr);
+    ~TFrmFstMain() override;
+
+    // The connection of an earlier press, if any.
+    db::Database* connection() const { return db_.get(); }
+
+    QLineEdit* edtOdbc;
+    QLabel* lblMsg;
+    QPushButton* bbtnUpdate;
+
+    void bbtnUpdateClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool Func_Connect();
+    void showProgress(const std::string& text);
+
+    Prompter& prompter_;
+    std::unique_ptr<db::Database> db_;
+};
+
+} // namespace rimo::setup

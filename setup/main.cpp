@@ -1,0 +1,22 @@
+// prjRIMOupd: the setup program. One window that creates the schema, the
+// missing tables and the initial masters in the database the user names.
+#include <QApplication>
+#include <QStyleFactory>
+
+#include "app/screens/QtPrompter.h"
+#include "app/widgets/Style.h"
+#include "setup/FrmFstMain.h"
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setFont(rimo::ui::screenFont(13));
+
+    rimo::ui::QtPrompter prompter;
+    rimo::setup::TFrmFstMain window(prompter);
+    // Closing the window (or a successful run) ends the program.
+    QObject::connect(&window, &QDialog::finished, &app, &QCoreApplication::quit);
+    window.show();
+    return app.exec();
+}

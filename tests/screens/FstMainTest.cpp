@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/widgets/Style.h"
+#include "db/Database.h"
+#include "setup/FrmFstMain.h"
+#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/TestCluster.h"
+
+using namespace rimo;
+using setup::TFrmFstMain;
+
+namespace {
+
+int tableCount(db::Database& db)
+{
+    return db.exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'")[0][0].as<int>();
+}
+
+// Records the text of a label each time it is painted.
+struct PaintLog : QObject {
+    explicit PaintLog(QLabel* label) : label_(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) texts << label_->text();
+        return false;
+    }
+    QLabel* label_;
+    QStringList texts;
+};
+
+void press(TFrmFstMain& window, const std::string& dataSource)
+{
+    window.edtOdbc->setText(QString::fromStdString(dataSource));
+    QTest::mouseClick(window.bbtnUpdate, Qt::LeftButton);
+}
+
+} // namespace
+
+TEST(SetupWindow, SetsUpAnEmptyDatabaseAndCloses)
+{
+    const std::string conninfo = test::TestCluster::instance().createDatabase("uisetup");
+    ScriptedPrompter prompter({true});
+    TFrmFstMain window(prompter);
+    test::showActive(&window);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("小児ワクチンスケジュール管理"));
+    EXPECT_EQ(window.title(), QStringLiteral("小児ワクチンスケジュール管理設定"));
+    EXPECT_EQ(window.size(), QSize(410, 250));
+    EXPECT_EQ(window.pnlBottom->grab().toImage().pixel(2, 2), ui::bgr(ui::kSetupBandBgr));
+    EXPECT_EQ(QApplication::focusWidget(), window.edtOdbc);
+
+    // Each step's text is painted while the setup runs.
+    PaintLog painted(window.lblMsg);
+
+    press(window, "  " + conninfo + "  ");
+    ASSERT_EQ(prompter.records().size(), 2u) << prompter.lastText();
+    EXPECT_EQ(prompter.records()[0].text, "実行します。よろしいですか？");
+    EXPECT_EQ(prompter.records()[0].kind, MsgKind::Information);
+    EXPECT_EQ(prompter.records()[1].text, "正常に終了しました。");
+    EXPECT_EQ(prompter.records()[1].title, "小児ワクチンスケジュール");
+    EXPECT_EQ(window.lblMsg->text(), QStringLiteral("正常終了"));
+    EXPECT_TRUE(painted.texts.contains(QStringLiteral("M_KANJAテーブル作成中")));
+    EXPECT_TRUE(painted.texts.contains(QStringLiteral("ユーザーマスタ更新中")));
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+
+    db::Database db(conninfo);
+    EXPECT_EQ(tableCount(db), 12);
+    EXPECT_EQ(db.exec("SELECT count(*) FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'")[0][0].as<int>(), 1);
+}
+
+TEST(SetupWindow, NoAnswerEmptyNameAndBadSourceKeepTheWindowOpen)
+{
+    ScriptedPrompter prompter({false, true, true});
+    TFrmFstMain window(prompter);
+    test::showActive(&window);
+
+    press(window, "host=/nonexistent port=1 dbname=x");
+    EXPECT_EQ(prompter.records().size(), 1u); // only the question
+    EXPECT_EQ(window.connection(), nullptr);
+
+    press(window, "   ");
+    EXPECT_EQ(prompter.lastText(), "データソース名が入力されていません。");
+    EXPECT_EQ(QApplication::focusWidget(), window.edtOdbc);
+
+    press(window, "host=/nonexistent port=1 dbname=x");
+    EXPECT_EQ(prompter.lastText(), "データベースに接続できません。\r\nデータソースを確認してください。");
+    EXPECT_EQ(prompter.records().back().kind, MsgKind::Warning);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.bbtnClose->isEnabled());
+}
+
+TEST(SetupWindow, AFailedRunKeepsItsConnectionForTheNextTry)
+{
+    const std::string conninfo = test::TestCluster::instance().createDatabase("uiretry");
+    {
+        // A custom pattern table that the initial rows do not fit.
+        db::Database db(conninfo);
+        db.exec("CREATE SCHEMA \"RIMO\"");
+        db.exec("CREATE TABLE \"RIMO\".\"M_DYSCH\" (\"DYNO\" integer PRIMARY KEY, \"DYNM\" varchar(1))");
+    }
+    ScriptedPrompter prompter({true, true});
+    TFrmFstMain window(prompter);
+    test::showActive(&window);
+    press(window, conninfo);
+    EXPECT_EQ(prompter.lastText(), "更新に失敗しました。");
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(window.bbtnClose->isEnabled());
+    ASSERT_NE(window.connection(), nullptr);
+
+    // Repaired; the second press reuses the open connection, whatever the
+    // field says now.
+    window.connection()->exec("ALTER TABLE \"RIMO\".\"M_DYSCH\" ALTER COLUMN \"DYNM\" TYPE varchar(50)");
+    press(window, "no-such-service");
+    EXPECT_EQ(prompter.lastText(), "正常に終了しました。");
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    db::Database db(conninfo);
+    EXPECT_EQ(tableCount(db), 12);
+}
