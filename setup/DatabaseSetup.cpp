@@ -137,7 +137,36 @@ bool DatabaseSetup::Func_CreateTABLE()
 
 bool DatabaseSetup::Func_UpdateTABLE()
 {
-    // Nothing to change in existing tables in this release.
+    // Tables that exist are never altered; indexes for the daily lists are
+    // added when missing, so databases made by earlier releases get them
+    // whenever the setup runs again.
+    static const char* const indexes[] = {
+        // day list, overdue list and the dates of one day
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")",
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0",
+        // the pattern-in-use check of the pattern master
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",
+        // one patient's schedules
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINHSC_ID_idx\" ON \"RIMO\".\"D_VAKZINHSC\" (\"ID\")",
+        "CREATE INDEX IF NOT EXISTS \"M_VAKZIN_WSYU_idx\" ON \"RIMO\".\"M_VAKZIN\" (\"WSYU\")",
+    };
+    try {
+        for (const char* sql : indexes) {
+            db::Transaction tx(db_);
+            db_.exec(sql);
+            tx.commit();
+        }
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kSetupTitle, "テーブル作成に失敗しました。");
+        return false;
+    }
+    // The kana search looks for any part of the reading: a trigram index
+    // serves it. The extension may be missing or not ours to create; the
+    // search then still works, only slower.
+    if (db_.tryExec("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
+        for (const char* column : {"KANA", "ADR1", "TEL", "KEITAI"})
+            db_.tryExec(std::string("CREATE INDEX IF NOT EXISTS \"M_KANJA_") + column + "_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
+                        " USING gin (\"" + column + "\" gin_trgm_ops)");
     return true;
 }
 

@@ -90,6 +90,13 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     EXPECT_EQ(db::intOf(db::col(u[0], "RANK")), 2);
     EXPECT_EQ(count(db, "SELECT \"JNO\" FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\"=3 AND \"WCD\"=30 AND \"RNO\"=4"), 130);
     EXPECT_EQ(count(db, "SELECT \"KMON\" FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\"=130 AND \"RNO\"=1"), 5);
+
+    // The upgrade step's indexes for the daily lists and the kana search.
+    for (const char* index : {"D_VAKZINMSC_SDTE_idx", "D_VAKZINMSC_OPEN_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
+        EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE schemaname = 'RIMO' AND indexname = :I",
+                        Params().set("I", index)),
+                  1)
+            << index;
 }
 
 TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
