@@ -72,6 +72,9 @@ void Database::connect()
         pqxx::nontransaction setup(*conn_);
         setup.exec("SET TimeZone = 'Asia/Tokyo'");
         setup.exec("SET DateStyle = 'ISO, YMD'");
+        // The overview and the overdue list sort tens of thousands of rows:
+        // enough memory keeps those sorts off the disk.
+        setup.exec("SET work_mem = '64MB'");
     } catch (const pqxx::broken_connection& e) {
         conn_.reset();
         throw ConnectionError(e.what());

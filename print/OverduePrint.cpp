@@ -61,7 +61,9 @@ void OverduePrint::Proc_SetArray(Date date, int wcd)
                       " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON M.\"KNO\" = H.\"KNO\""
                       " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
                       " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON M.\"WCD\" = V.\"WCD\""
-                      " WHERE TO_CHAR(M.\"SDTE\",'YYYY-MM-DD') <= :DTE"
+                      // Every day up to the date: a range over the stored timestamps,
+                      // which the index of the open doses' dates serves.
+                      " WHERE M.\"SDTE\" < TO_DATE(:DTE,'YYYY-MM-DD') + 1"
                       "   AND M.\"JFLG\" = 0";
     db::Params params;
     params.set("DTE", date.iso());

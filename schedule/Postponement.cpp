@@ -164,7 +164,8 @@ bool Postponement::Func_Execute(Date oldDate, Date newDate)
     for (const auto& l : ary_)
         if (l.JNO == first - 1) wait = std::max(wait, addInterval(l.SDTE, l.SKPTN, l.SKANKAKU));
 
-    RangeClosedDays closed(db_);
+    RangeClosedDays rangeClosed(db_);
+    ClosedDaySource& closed = closedDays_ ? *closedDays_ : rangeClosed;
     Date d = newDate;
     for (int g = first; g <= last; ++g) {
         d = closed.Func_GetNextUnbounded(d);

@@ -8,6 +8,8 @@
 
 namespace rimo::schedule {
 
+class ClosedDaySource;
+
 // Postponement of a schedule: move the doses of one planned date to a later
 // date, either re-planning every dose from that date on by the planning rules
 // ("する") or moving only that date's doses ("しない"). Every write is one
@@ -39,6 +41,10 @@ public:
     // written.
     const std::vector<TrecDYREC>& aryDYREC() const { return ary_; }
 
+    // Re-plans against this closed-day source instead of reading the closed
+    // days a range at a time (the source must outlive the call).
+    void setClosedDays(ClosedDaySource* source) { closedDays_ = source; }
+
     // A dry run computes and reports the new dates but stores nothing.
     void setDryRun(bool dry) { dryRun_ = dry; }
 
@@ -53,6 +59,7 @@ private:
     std::vector<Date> dates_;
     std::vector<TrecDYREC> ary_;
     bool dryRun_ = false;
+    ClosedDaySource* closedDays_ = nullptr;
 };
 
 } // namespace rimo::schedule
