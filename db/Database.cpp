@@ -1,6 +1,7 @@
 #include "db/Database.h"
 
 #include <cstdlib>
+#include <strings.h>
 #include <vector>
 
 namespace rimo::db {
@@ -29,6 +30,15 @@ void defaultEnvironment()
 {
     setenv("PGUSER", "postgres", 0);
     setenv("PGCONNECT_TIMEOUT", "10", 0);
+}
+
+// A statement that only reads (SELECT or SHOW), safe to repeat.
+bool isReading(const std::string& sql)
+{
+    const auto first = sql.find_first_not_of(" \t\r\n(");
+    if (first == std::string::npos) return false;
+    const std::string word = sql.substr(first, 6);
+    return strncasecmp(word.c_str(), "select", 6) == 0 || strncasecmp(word.c_str(), "show", 4) == 0;
 }
 
 [[noreturn]] void rethrow(const std::exception& e)
@@ -121,8 +131,17 @@ pqxx::result Database::exec(const std::string& sql, const Params& params)
         return run(nt, sql, params);
     } catch (const DbError&) {
         throw;
+    } catch (const pqxx::broken_connection& e) {
+        if (tx_) rethrow(e); // the server has rolled the transaction back; its owner reports it
+        // The session was lost (server restarted, connection dropped): connect
+        // once more. A reading statement is simply repeated; anything else is
+        // reported, since it may or may not have been carried out.
+        conn_.reset();
+        if (!isReading(sql)) rethrow(e);
+        connect();
+        pqxx::nontransaction nt(*conn_);
+        return run(nt, sql, params);
     } catch (const std::exception& e) {
-        if (!tx_ && dynamic_cast<const pqxx::broken_connection*>(&e)) conn_.reset(); // reconnect next time
         rethrow(e);
     }
 }
@@ -187,6 +206,8 @@ void Database::rollback()
     } catch (...) {
         // A lost connection rolls back on the server anyway.
     }
+    // After a lost session the next action connects anew.
+    if (conn_ && !conn_->is_open()) conn_.reset();
 }
 
 Transaction::Transaction(Database& db) : db_(db)

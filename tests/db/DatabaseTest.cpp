@@ -95,12 +95,41 @@ TEST_F(DatabaseTest, UnreachableServerAndUnknownServiceFailAsConnectionErrors)
     EXPECT_THROW(Database("   "), db::ConnectionError);
 }
 
-TEST_F(DatabaseTest, ReconnectsOnTheNextActionAfterTheServerDroppedTheSession)
+TEST_F(DatabaseTest, ALostSessionIsReconnectedOnceForReadsAndReportedForWrites)
 {
     Database db(*conninfo);
     Database killer(*conninfo);
-    const int pid = db.exec("SELECT pg_backend_pid()")[0][0].as<int>();
-    killer.exec("SELECT pg_terminate_backend(:P)", Params().set("P", pid));
-    EXPECT_THROW(db.exec("SELECT 1"), db::ConnectionError);
+    db.exec("CREATE TABLE IF NOT EXISTS lost_probe (v int)");
+    const auto kill = [&] {
+        const int pid = db.exec("SELECT pg_backend_pid()")[0][0].as<int>();
+        killer.exec("SELECT pg_terminate_backend(:P)", Params().set("P", pid));
+    };
+    // A read goes on on a new session.
+    kill();
     EXPECT_EQ(db.exec("SELECT 1")[0][0].as<int>(), 1);
+    // A write outside a transaction is reported; the next action goes on.
+    kill();
+    EXPECT_THROW(db.exec("INSERT INTO lost_probe VALUES (1)"), db::ConnectionError);
+    EXPECT_NO_THROW(db.exec("INSERT INTO lost_probe VALUES (2)"));
+    // Inside a transaction the whole operation fails and nothing of it stays.
+    {
+        db::Transaction tx(db);
+        db.exec("INSERT INTO lost_probe VALUES (3)");
+        kill();
+        EXPECT_THROW(db.exec("INSERT INTO lost_probe VALUES (4)"), db::DbError);
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(db.exec("SELECT string_agg(v::text, ',' ORDER BY v) FROM lost_probe")[0][0].as<std::string>(), "2");
+}
+
+TEST(DatabaseRestart, TheNextActionAfterAServerRestartGoesOn)
+{
+    auto& cluster = test::TestCluster::instance();
+    Database db(cluster.createDatabase("restart"));
+    EXPECT_EQ(db.exec("SELECT 1")[0][0].as<int>(), 1);
+    cluster.restart();
+    EXPECT_EQ(db.exec("SELECT 2")[0][0].as<int>(), 2);
+    db::Transaction tx(db); // a transaction begins on the new session too
+    db.exec("CREATE TEMP TABLE after_restart (v int)");
+    tx.commit();
 }

@@ -48,6 +48,12 @@ TestCluster::~TestCluster()
     std::system((sourceDir() + "/scripts/pg-cluster.sh remove " + folder_ + " >/dev/null 2>&1").c_str());
 }
 
+void TestCluster::restart()
+{
+    runCommand(sourceDir() + "/scripts/pg-cluster.sh stop " + folder_);
+    runCommand(sourceDir() + "/scripts/pg-cluster.sh start " + folder_);
+}
+
 std::string TestCluster::createDatabase(const std::string& prefix)
 {
     const std::string name = prefix + "_" + std::to_string(getpid()) + "_" + std::to_string(++counter_);

@@ -22,6 +22,9 @@ public:
     // A new database with the schema and the initial masters.
     std::string createSetupDatabase(const std::string& prefix = "t");
 
+    // Stops and starts the server: every open session is lost.
+    void restart();
+
     ~TestCluster();
 
 private:
