@@ -1,0 +1,211 @@
+// The single-vaccine editor's working set and its check before saving.
+#include <algorithm>
+#include <numeric>
+
+#include "db/Row.h"
+#include "schedule/DateRules.h"
+#include "schedule/SingleVaccineEditor.h"
+#include "schedule/VaccineMasters.h"
+
+namespace rimo::schedule {
+
+using db::col;
+using db::Params;
+
+bool SingleVaccineEditor::refuse(const char* title, const std::string& text, Focus focus, int row)
+{
+    prompter_.message(MsgKind::Warning, title, text);
+    focus_ = focus;
+    focusRow_ = row;
+    return false;
+}
+
+// Builds the working set: the schedule's other vaccines with their stored
+// doses, then the selected vaccine; ordered by the end of the age window. For
+// the check the selected vaccine's doses take the dates on the screen, for
+// the automatic dates they start without dates. False after a message.
+bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
+{
+    aryRec_.clear();
+    aryRecSC_.clear();
+    warnings_.clear();
+    idx_ = 0;
+    selectedMissing_ = false;
+    const TVakzin& sel = *selectedVaccine();
+    const bool check = purpose == Purpose::Check;
+
+    // The other vaccines with the pattern each was planned by, in key order
+    // so that vaccines with equal windows always come in the same order.
+    std::vector<int> wcds;
+    if (FKNO != 0) {
+        std::string sql = "SELECT DISTINCT D.\"WCD\", D.\"WPTN\", V.\"WNAME\""
+                          ", P.\"WCD\" AS PWCD, P.\"STRM\", P.\"ENDM\", P.\"KAISU\"\n"
+                          "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+                          " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+                          " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+                          " WHERE D.\"KNO\" = :KNO";
+        if (FUPDKBN == 2) sql += " AND D.\"WCD\" != :WCD";
+        sql += "\n ORDER BY D.\"WCD\", D.\"WPTN\"";
+        for (const auto& r : db_.exec(sql, Params().set("KNO", FKNO).set("WCD", sel.WCD))) {
+            Trec t;
+            t.WCD = db::intOf(col(r, "WCD"));
+            t.WPTN = db::intOf(col(r, "WPTN"));
+            t.WNAME = db::textOf(col(r, "WNAME"));
+            if (col(r, "PWCD").is_null()) return refuse(kAutoScTitle, t.WNAME + "の接種パターンが削除されました。");
+            t.STRM = db::intOf(col(r, "STRM"));
+            t.ENDM = db::intOf(col(r, "ENDM"));
+            t.KAISU = db::intOf(col(r, "KAISU"));
+            aryRec_.push_back(t);
+            wcds.push_back(t.WCD);
+        }
+    }
+    wcds.push_back(sel.WCD);
+    const VaccineMasters masters(db_, wcds);
+
+    Trec s;
+    s.WCD = sel.WCD;
+    s.WNAME = sel.WNAME;
+    if (const auto p = masters.firstOpenPattern(sel.WCD, msu)) {
+        s.WPTN = p->WPTN;
+        s.STRM = p->STRM;
+        s.ENDM = p->ENDM;
+        s.KAISU = p->KAISU;
+        // The screen has seven date rows; masters keep patterns within them.
+        if (s.KAISU < 1 || s.KAISU > kDoseRows)
+            return refuse(kAutoScTitle,
+                s.WNAME + "の接種パターン（" + std::to_string(s.WPTN)
+                    + "）の接種回数が1から7回の範囲にないため設定できません。");
+    } else if (check) {
+        warnings_.push_back(s.WNAME + "の接種開始日が接種可能範囲外です。");
+        selectedMissing_ = true;
+    } else {
+        return refuse(kAutoScTitle, s.WNAME + "の接種開始日が接種可能範囲外です。");
+    }
+    aryRec_.push_back(s);
+
+    for (Trec& t : aryRec_) {
+        const auto kind = masters.kindInterval(t.WCD);
+        if (!kind) return refuse(kAutoScTitle, t.WNAME + "のワクチン種別未登録です。");
+        t.KPTN = kind->KPTN;
+        t.KANKAKU = kind->KANKAKU;
+    }
+
+    // By the end of the window; equal windows keep their order. The selected
+    // vaccine is followed through the sort by its position.
+    std::vector<size_t> order(aryRec_.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return aryRec_[a].ENDM < aryRec_[b].ENDM; });
+    std::vector<Trec> sorted;
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted.push_back(aryRec_[order[i]]);
+        if (order[i] == aryRec_.size() - 1) idx_ = i;
+    }
+    aryRec_ = std::move(sorted);
+    aryRecSC_.assign(aryRec_.size(), {});
+
+    const Date birth = FBirth();
+    auto nextDate = [&](const TrecSC& d) {
+        return d.SDTE.isNull() ? Date() : Func_GetNextSC(d.SDTE, birth, d.KPTN, d.KANKAKU, d.KMON);
+    };
+    if (aryRec_.size() > 1) {
+        // Every stored dose of the schedule at once, given or not.
+        const auto lines
+            = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO ORDER BY \"WCD\", \"RNO\"",
+                Params().set("KNO", FKNO));
+        for (size_t i = 0; i < aryRec_.size(); ++i) {
+            if (i == idx_) continue;
+            const Trec& t = aryRec_[i];
+            for (const auto& r : lines) {
+                if (db::intOf(col(r, "WCD")) != t.WCD) continue;
+                TrecSC d;
+                d.SDTE = db::dateOf(col(r, "SDTE"));
+                d.JFLG = db::intOf(col(r, "JFLG"));
+                d.RNO = db::intOf(col(r, "RNO"));
+                if (const auto rule = masters.doseRule(t.WCD, t.WPTN, d.RNO)) {
+                    d.KPTN = rule->KPTN;
+                    d.KANKAKU = rule->KANKAKU;
+                    d.KMON = rule->KMON;
+                }
+                d.JDTE = nextDate(d);
+                aryRecSC_[i].push_back(d);
+            }
+        }
+    }
+
+    // The selected vaccine: one dose per dose of its pattern, the rule to the
+    // next dose from the masters (none after the last).
+    const Trec& t = aryRec_[idx_];
+    auto& mine = aryRecSC_[idx_];
+    mine.resize(size_t(std::max(t.KAISU, 0)));
+    for (size_t n = 0; n < mine.size(); ++n) {
+        TrecSC& d = mine[n];
+        d.RNO = int(n) + 1;
+        const bool last = n + 1 == mine.size();
+        if (!last)
+            if (const auto rule = masters.doseRule(t.WCD, t.WPTN, d.RNO)) {
+                d.KPTN = rule->KPTN;
+                d.KANKAKU = rule->KANKAKU;
+                d.KMON = rule->KMON;
+            }
+        if (check) {
+            d.SDTE = dates_[n];
+            if (!last) d.JDTE = nextDate(d);
+        }
+    }
+    return true;
+}
+
+// The findings of the check: doses earlier than their interval allows, and
+// other vaccines planned inside a dose's waiting period.
+void SingleVaccineEditor::Proc_Findings()
+{
+    for (size_t i = 0; i < aryRec_.size(); ++i) {
+        const Trec& t = aryRec_[i];
+        const auto& doses = aryRecSC_[i];
+        for (size_t j = doses.size(); j-- > 1;)
+            if (!doses[j].SDTE.isNull() && doses[j].SDTE < doses[j - 1].JDTE)
+                warnings_.push_back(t.WNAME + std::to_string(j + 1) + "回目の接種日が接種可能期間外です。");
+        for (const TrecSC& d : doses) {
+            if (d.SDTE.isNull()) continue;
+            const Date S = d.SDTE;
+            const Date E = addInterval(S, t.KPTN, t.KANKAKU);
+            for (size_t k = 0; k < aryRec_.size(); ++k) {
+                if (k == i) continue;
+                for (const TrecSC& o : aryRecSC_[k])
+                    if (!o.SDTE.isNull() && S < o.SDTE && o.SDTE < E)
+                        warnings_.push_back(t.WNAME + S.slashed() + "接種から必要期間が過ぎる前に" + aryRec_[k].WNAME
+                            + "を" + o.SDTE.slashed() + "に接種予定しています。");
+            }
+        }
+    }
+}
+
+bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
+{
+    focus_ = Focus::None;
+    focusRow_ = 0;
+    warnings_.clear();
+    const TVakzin* v = selectedVaccine();
+    if (!v) return refuse(kScheduleCaption, "ワクチンが選択されていません。", Focus::VaccineList);
+
+    // Without a birth date no age window can be reached.
+    const int msu = Func_GetMAge(date(1), FBirth());
+    const auto kaisu = FBirth().isNull() ? std::nullopt : patternDoses(v->WCD, msu);
+    if (!kaisu)
+        return refuse(kScheduleCaption, "指定された接種開始日では使用できないワクチンです。", Focus::VaccineList);
+
+    Date prev = date(1);
+    for (int n = 2; n <= kDoseRows && n <= *kaisu; ++n) {
+        if (date(n) <= prev)
+            return refuse(
+                kScheduleCaption, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField, n);
+        prev = date(n);
+    }
+
+    if (!Func_SetWorkingSet(Purpose::Check, msu)) return false;
+    Proc_Findings();
+    if (warnings_.empty()) return true;
+    return dialog && dialog(warnings_);
+}
+
+} // namespace rimo::schedule

@@ -1,0 +1,174 @@
+// Texts staff might type, run against every writing operation that stores
+// text: each ends in a clear Japanese message and no change, or in a write
+// that reads back exactly as typed (trailing blanks cut where the operation
+// says so). Nothing crashes, nothing is half written.
+#include <gtest/gtest.h>
+
+#include "core/Text.h"
+#include "db/Row.h"
+#include "masters/CustomPatterns.h"
+#include "masters/PatientRegister.h"
+#include "masters/Users.h"
+#include "masters/VaccineKinds.h"
+#include "masters/Vaccines.h"
+#include "schedule/CustomPatternPlan.h"
+#include "tests/support/TestCluster.h"
+
+using namespace rimo;
+
+namespace {
+
+struct Input {
+    const char* what;
+    std::string text;
+};
+
+const std::vector<Input>& inputs()
+{
+    static const std::vector<Input> all = {
+        {"quote", "O'Brien \"Jr\""},
+        {"backslash", "C:\\temp\\"},
+        {"percent and underscore", "100%_done"},
+        {"emoji", "🍼👶"},
+        {"half-width katakana", "ﾔﾏﾀﾞ ﾊﾅｺ"},
+        {"SQL text", "x'); DROP TABLE \"RIMO\".\"M_KANJA\"; --"},
+        {"control characters", std::string("a\tb")},
+        {"two characters", "あい"},
+        {"too long", std::string(200, 'x')},
+    };
+    return all;
+}
+
+class BadInputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("bad")); }
+    void SetUp() override { db = std::make_unique<db::Database>(*conninfo); }
+
+    // Either a message and no new row, or the row reads back as expected.
+    void expectWriteOrRefusal(const char* op, const Input& in, bool written, const ScriptedPrompter& p, int rowsBefore,
+                              int rowsAfter, const std::string& stored, const std::string& expected)
+    {
+        if (written) {
+            EXPECT_EQ(stored, expected) << op << ": " << in.what;
+        } else {
+            ASSERT_FALSE(p.records().empty()) << op << ": " << in.what << " refused without a word";
+            EXPECT_EQ(rowsAfter, rowsBefore) << op << ": " << in.what;
+        }
+        EXPECT_FALSE(db->inTransaction()) << op;
+    }
+    int count(const char* table)
+    {
+        return db->exec(std::string("SELECT count(*) FROM \"RIMO\".\"") + table + "\"")[0][0].as<int>();
+    }
+
+    static std::string* conninfo;
+    std::unique_ptr<db::Database> db;
+};
+std::string* BadInputTest::conninfo = nullptr;
+
+} // namespace
+
+TEST_F(BadInputTest, EveryTextOfEveryWrite)
+{
+    int id = 1000;
+    for (const auto& in : inputs()) {
+        ++id;
+        {
+            ScriptedPrompter p({}, true);
+            PatientRegister reg(*db, p, false);
+            Patient pt;
+            pt.ID = id;
+            pt.NAME = in.text;
+            pt.KANA = in.text;
+            pt.BIKO = in.text;
+            pt.ADR1 = in.text;
+            pt.BIRTH = *Date::parse("2020-04-01");
+            const int before = count("M_KANJA");
+            const bool ok = reg.save(pt);
+            const auto stored = reg.Proc_DspKanja(id);
+            expectWriteOrRefusal("patient", in, ok, p, before, count("M_KANJA"), stored ? stored->NAME + stored->BIKO : "",
+                                 trimmedRight(in.text) + trimmedRight(in.text));
+        }
+        {
+            ScriptedPrompter p({}, true);
+            VaccineKindMaster kinds(*db, p);
+            const int before = count("M_VAKZINSYU");
+            const bool ok = kinds.save({id, in.text, "", 0, 7});
+            const auto stored = kinds.find(id);
+            expectWriteOrRefusal("vaccine kind", in, ok, p, before, count("M_VAKZINSYU"), stored ? stored->WSYUNM : "", in.text);
+        }
+        {
+            ScriptedPrompter p({}, true);
+            VaccineMaster vaccines(*db, p);
+            const int before = count("M_VAKZIN");
+            const bool ok = vaccines.save({id, in.text, in.text, "略", "記", 10, 0, 1, "", ""});
+            const auto stored = vaccines.find(id);
+            expectWriteOrRefusal("vaccine", in, ok, p, before, count("M_VAKZIN"), stored ? stored->WNAME + stored->WKANA : "",
+                                 in.text + in.text);
+        }
+        {
+            ScriptedPrompter p({}, true);
+            UserMaster users(*db, p);
+            const int before = count("M_USER");
+            const std::string userId = leftChars(in.text, 10) + std::to_string(id);
+            const bool ok = users.save({userId, "pw", in.text, in.text, 0});
+            const auto stored = users.find(userId);
+            expectWriteOrRefusal("user", in, ok, p, before, count("M_USER"), stored ? stored->USERNM : "", in.text);
+        }
+        {
+            ScriptedPrompter p({}, true);
+            const int before = count("M_DYSCH");
+            bool ok = false;
+            int dyno = 0;
+            {
+                CustomPatternEditor editor(*db, p);
+                editor.Proc_AddW(40, 10);
+                editor.setOrder(40, 1, 10);
+                ok = editor.save(in.text);
+                dyno = editor.FDYNO();
+            }
+            const auto stored = db->exec("SELECT \"DYNM\" FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :D", db::Params().set("D", dyno));
+            expectWriteOrRefusal("custom pattern", in, ok, p, before, count("M_DYSCH"),
+                                 stored.empty() ? "" : db::textOf(stored[0][0]), in.text);
+        }
+        {
+            ScriptedPrompter p({}, true);
+            FixedClock clock({*Date::parse("2020-05-01"), 0});
+            schedule::CustomPatternPlanner planner(*db, p, clock);
+            const int before = count("D_VAKZINHSC");
+            const bool ok = planner.create({id, *Date::parse("2020-06-01"), 3, in.text});
+            const auto stored = db->exec("SELECT \"BIKO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :K",
+                                         db::Params().set("K", planner.FKNO()));
+            expectWriteOrRefusal("schedule note", in, ok, p, before, count("D_VAKZINHSC"),
+                                 stored.empty() ? "" : db::textOf(stored[0][0]), in.text);
+        }
+    }
+    // The patients table is still there after the SQL text.
+    EXPECT_GT(count("M_KANJA"), 0);
+}
+
+TEST_F(BadInputTest, NumbersAndDatesOutsideTheirRange)
+{
+    ScriptedPrompter p({}, true);
+    PatientRegister reg(*db, p, false);
+    struct Case { long long id; const char* birth; const char* text; };
+    const Case cases[] = {
+        {2147483648LL, "2020-04-01", "患者番号は1から2147483647までの数字で入力してください。"},
+        {9999999999LL, "2020-04-01", "患者番号は1から2147483647までの数字で入力してください。"},
+        {-5, "2020-04-01", "患者番号は1から2147483647までの数字で入力してください。"},
+        {5, "1899-12-31", "生年月日は1900年から2099年までの日付を入力してください。"},
+        {5, "2100-01-01", "生年月日は1900年から2099年までの日付を入力してください。"},
+    };
+    for (const auto& c : cases) {
+        Patient pt;
+        pt.ID = c.id;
+        pt.NAME = "名前";
+        pt.BIRTH = *Date::parse(c.birth);
+        EXPECT_FALSE(reg.save(pt)) << c.id << " " << c.birth;
+        EXPECT_EQ(p.lastText(), c.text);
+    }
+    ScriptedPrompter q;
+    VaccineKindMaster kinds(*db, q);
+    EXPECT_FALSE(kinds.save({50, "種別", "略", 9, 1}));
+    EXPECT_EQ(q.lastText(), "間隔を正しく入力してください。");
+}
