@@ -29,6 +29,8 @@ int main(int argc, char** argv)
     addBackupCommands(app, ctx, run);
     addPostponeCommand(app, ctx, run);
     addPrintCommands(app, ctx, run);
+    addPlanCustomCommand(app, ctx, run);
+    addPlanSingleCommand(app, ctx, run);
 
     try {
         app.parse(argc, argv);
