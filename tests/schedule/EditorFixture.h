@@ -80,7 +80,9 @@ protected:
         EXPECT_TRUE(ed->Func_LoadVaccines());
         for (size_t i = 0; i < ed->vaccines().size(); ++i)
             if (ed->vaccines()[i].WCD == pick) ed->select(int(i));
-        if (start) EXPECT_TRUE(ed->setDate(1, day(start)));
+        if (start) {
+            EXPECT_TRUE(ed->setDate(1, day(start)));
+        }
         for (size_t i = 0; i < more.size(); ++i)
             EXPECT_TRUE(ed->setDate(int(i) + 2, day(more[i])));
         return *ed;

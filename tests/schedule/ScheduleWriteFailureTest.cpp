@@ -24,7 +24,9 @@ protected:
         e.BIKO = "変更";
         if (!e.Func_BefCheck([](const auto&) { return true; })) return true; // a refused check is not the point
         const bool stored = e.Func_Update();
-        if (!stored) EXPECT_EQ(e.FKNO, kno); // the number of a failed save is not kept
+        if (!stored) {
+            EXPECT_EQ(e.FKNO, kno); // the number of a failed save is not kept
+        }
         return stored;
     }
     bool remove(int kno, int wcd)
@@ -32,7 +34,9 @@ protected:
         schedule::ManualScheduleList list(db(), prompter);
         list.FKNO = kno;
         const bool removed = list.Func_Delete(wcd);
-        if (!removed) EXPECT_EQ(list.FKNO, kno);
+        if (!removed) {
+            EXPECT_EQ(list.FKNO, kno);
+        }
         return removed;
     }
 };
