@@ -54,9 +54,20 @@ void TDBGrid::showSortIndicator()
     if (column >= 0) horizontalHeader()->setSortIndicator(column, model_->FSortAsc() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
+void TDBGrid::setWidthRule(WidthRule rule)
+{
+    widthRule_ = std::move(rule);
+    applyColumnWidths();
+}
+
 void TDBGrid::applyColumnWidths()
 {
     if (!model_) return;
+    if (widthRule_) {
+        const std::vector<int> widths = widthRule_(width());
+        for (int c = 0; c < int(widths.size()) && c < model_->columnCount(); ++c) setColumnWidth(c, std::max(widths[c], 0));
+        return;
+    }
     const auto& columns = model_->columns();
     int total = 0;
     for (const auto& c : columns) total += std::max(c.share, 0);

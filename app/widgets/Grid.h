@@ -1,4 +1,7 @@
 #pragma once
+#include <functional>
+#include <vector>
+
 #include <QTableView>
 
 #include "app/widgets/GridModel.h"
@@ -21,6 +24,10 @@ public:
     // Row of the current cell, or -1.
     int currentRow() const;
     void applyColumnWidths();
+    // Screens whose columns have fixed pixel widths compute them from the
+    // grid's width instead of the shares: one width per column.
+    using WidthRule = std::function<std::vector<int>(int gridWidth)>;
+    void setWidthRule(WidthRule rule);
 
 signals:
     // The rows were sorted by a click on a column title.
@@ -34,6 +41,7 @@ private:
     void showSortIndicator();
 
     TGridModel* model_ = nullptr;
+    WidthRule widthRule_;
 };
 
 } // namespace rimo::ui

@@ -1,0 +1,382 @@
+#include "daily/FrmDaySC.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "app/widgets/DateEdit.h"
+#include "app/widgets/Grid.h"
+#include "app/widgets/GridModel.h"
+#include "app/widgets/Labels.h"
+#include "app/widgets/Panel.h"
+#include "app/widgets/Style.h"
+#include "daily/DayList.h"
+#include "daily/Recording.h"
+#include "schedule/ClosedDays.h"
+
+namespace rimo::ui {
+namespace {
+
+const char* const kCaption = "小児ワクチン接種スケジュール";
+const char* const kSection = "DAYSC";
+const QColor kGivenBackground(191, 223, 255);
+
+// The database-wait cursor while the list loads.
+struct BusyCursor {
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+QVariant dateValue(Date d)
+{
+    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
+}
+
+QPushButton* smallButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setFixedHeight(26);
+    button->setMinimumWidth(60);
+    return button;
+}
+
+} // namespace
+
+TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
+    : TFrmBase(parent)
+    , context_(context)
+    , clock_(*context.db)
+{
+    setObjectName(QStringLiteral("TFrmDaySC"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+        | Qt::WindowCloseButtonHint);
+    setTitle(QStringLiteral("当日接種一覧"));
+
+    auto* band = new TPanel(colour(kCreamBgr), pnlClient);
+    band->setFixedHeight(65);
+    dtpSDte = new TplDateEdit(band);
+    dtpSDte->setObjectName(QStringLiteral("dtpSDte"));
+    dtpSDte->setAllowEmpty(false);
+    dtpSDte->setDisplayFormat(QStringLiteral("yyyy\"年\"m\"月\"d\"日\""));
+    dtpSDte->setFixedSize(160, 24);
+    bbtnPrev = smallButton(QStringLiteral("前日"), "bbtnPrev", band);
+    bbtnToday = smallButton(QStringLiteral("今日"), "bbtnToday", band);
+    bbtnNext = smallButton(QStringLiteral("翌日"), "bbtnNext", band);
+    BitBtn1 = smallButton(QStringLiteral("次接種可能日"), "BitBtn1", band);
+    BitBtn1->setMinimumWidth(110);
+    lblSC = new QLabel(QStringLiteral("接種不可日"), band);
+    lblSC->setObjectName(QStringLiteral("lblSC"));
+    lblSC->setAlignment(Qt::AlignCenter);
+    lblSC->setFixedSize(110, 24);
+    lblSC->setStyleSheet(
+        QStringLiteral("QLabel { color: #800000; background: rgb(249,202,202); border: 1px solid red; }"));
+    QSizePolicy keepPlace = lblSC->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    lblSC->setSizePolicy(keepPlace);
+    lblSC->hide();
+    cmbVakzin = new QComboBox(band);
+    cmbVakzin->setObjectName(QStringLiteral("cmbVakzin"));
+    cmbVakzin->setToolTip(QStringLiteral("ワクチンを選択してください。"));
+    cmbVakzin->setMaxVisibleItems(20);
+    cmbVakzin->setFixedSize(240, 24);
+    cbKflg = new QCheckBox(QStringLiteral("実施済みは表示しない場合チェック"), band);
+    cbKflg->setObjectName(QStringLiteral("cbKflg"));
+
+    auto fieldLabel = [band](const QString& text) {
+        auto* label = new TFieldLabel(text, TFieldLabel::Kind::Input, band);
+        label->setFixedSize(90, 24);
+        return label;
+    };
+    auto* line1 = new QHBoxLayout;
+    line1->setSpacing(6);
+    line1->addWidget(fieldLabel(QStringLiteral("表示日付")));
+    line1->addWidget(dtpSDte);
+    for (QPushButton* b : { bbtnPrev, bbtnToday, bbtnNext, BitBtn1 })
+        line1->addWidget(b);
+    line1->addStretch(1);
+    line1->addWidget(lblSC);
+    auto* line2 = new QHBoxLayout;
+    line2->setSpacing(6);
+    line2->addWidget(fieldLabel(QStringLiteral("表示ワクチン")));
+    line2->addWidget(cmbVakzin);
+    line2->addSpacing(12);
+    line2->addWidget(cbKflg);
+    line2->addStretch(1);
+    auto* bandLines = new QVBoxLayout(band);
+    bandLines->setContentsMargins(8, 4, 8, 4);
+    bandLines->setSpacing(5);
+    bandLines->addLayout(line1);
+    bandLines->addLayout(line2);
+
+    model = new TGridModel(this);
+    model->setSortRule(SortRule::DescendingAfterFirst);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    model->setColumns({
+        { "KNO", QStringLiteral("管理№"), 0, right },
+        { "ID", QStringLiteral("患者ID"), 0, right },
+        { "KANA", QStringLiteral("かな"), 0, left },
+        { "NAME", QStringLiteral("氏名"), 0, left },
+        { "SEXMK", QStringLiteral("性別"), 0, left },
+        { "WCD", QStringLiteral("CD"), 0, right },
+        { "WNAME", QStringLiteral("ワクチン名"), 0, left },
+        { "RNO", QStringLiteral("回"), 0, right },
+        { "JMK", QStringLiteral("実施"), 0, Qt::AlignCenter },
+    });
+    dbgMei = new TDBGrid(pnlClient);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setGridModel(model);
+    // Fixed widths; the name and the vaccine name share the rest.
+    dbgMei->setWidthRule([](int width) {
+        const int rest = width - 42 - (80 + 90 + 90 + 48 + 80 + 48 + 48);
+        const int half = std::max(rest, 100) / 2;
+        return std::vector<int> { 80, 90, 90, half, 48, 80, half, 48, 48 };
+    });
+    model->setBackgroundRule([](const TGridModel& m, int row, int) -> std::optional<QColor> {
+        return m.value(row, "JFLG").toInt() == 1 ? kGivenBackground : QColor(Qt::white);
+    });
+    model->setForegroundRule([this](const TGridModel&, int row, int) -> std::optional<QColor> {
+        return row == dbgMei->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
+    });
+    QPalette palette = dbgMei->palette();
+    for (auto group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
+        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
+    }
+    dbgMei->setPalette(palette);
+
+    ppmSC = new QMenu(dbgMei);
+    ppmSC->setObjectName(QStringLiteral("ppmSC"));
+    mnuJissi = ppmSC->addAction(QStringLiteral("実施"));
+    mnuTorikesi = ppmSC->addAction(QStringLiteral("取消"));
+    dbgMei->setContextMenuPolicy(Qt::CustomContextMenu);
+
+    auto* layout = new QVBoxLayout(pnlClient);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(band);
+    layout->addWidget(dbgMei, 1);
+
+    // "詳細表示" at the left; the others at the right before "　閉じる".
+    bbtnShosai = addButton(QStringLiteral("詳細表示"), QStringLiteral("daylist"));
+    bbtnShosai->setObjectName(QStringLiteral("bbtnShosai"));
+    bbtnEnki = makeButton(QStringLiteral("接種延期"), QStringLiteral("calendar"), pnlBottom);
+    bbtnEnki->setObjectName(QStringLiteral("bbtnEnki"));
+    bbtnTorikesi = makeButton(QStringLiteral("　取　消"), QStringLiteral("cancel"), pnlBottom);
+    bbtnTorikesi->setObjectName(QStringLiteral("bbtnTorikesi"));
+    bbtnJissi = makeButton(QStringLiteral("　実　施"), QStringLiteral("ok"), pnlBottom);
+    bbtnJissi->setObjectName(QStringLiteral("bbtnJissi"));
+    for (QPushButton* b : { bbtnEnki, bbtnTorikesi, bbtnJissi })
+        bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), b);
+
+    connect(dtpSDte, &TplDateEdit::dateChanged, this, [this] {
+        if (!loading_) Proc_DispDBG();
+    });
+    connect(bbtnPrev, &QPushButton::clicked, this, [this] { setShownDay(shownDay().addDays(-1)); });
+    connect(bbtnNext, &QPushButton::clicked, this, [this] { setShownDay(shownDay().addDays(1)); });
+    connect(bbtnToday, &QPushButton::clicked, this, [this] {
+        try {
+            setShownDay(clock_.today());
+        } catch (const std::exception& e) {
+            context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        }
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, [this] {
+        try {
+            schedule::DailyClosedDays caln(*context_.db);
+            setShownDay(caln.Func_GetNextUnbounded(shownDay().addDays(1)));
+        } catch (const std::exception& e) {
+            context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        }
+    });
+    connect(cmbVakzin, &QComboBox::currentIndexChanged, this, [this] {
+        if (!loading_) Proc_DispDBG();
+    });
+    connect(cbKflg, &QCheckBox::clicked, this, &TFrmDaySC::Proc_DispDBG);
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmDaySC::applyRowRules);
+    connect(dbgMei, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        if (dbgMei->currentRow() >= 0) ppmSC->popup(dbgMei->viewport()->mapToGlobal(at));
+    });
+    connect(mnuJissi, &QAction::triggered, this, [this] { record(1); });
+    connect(mnuTorikesi, &QAction::triggered, this, [this] { record(0); });
+    connect(bbtnJissi, &QPushButton::clicked, this, [this] { record(1); });
+    connect(bbtnTorikesi, &QPushButton::clicked, this, [this] { record(0); });
+    connect(bbtnEnki, &QPushButton::clicked, this, &TFrmDaySC::bbtnEnkiClick);
+    connect(bbtnShosai, &QPushButton::clicked, this, &TFrmDaySC::bbtnShosaiClick);
+    connect(dbgMei, &QAbstractItemView::doubleClicked, this, &TFrmDaySC::bbtnShosaiClick);
+
+    resize(741, 573);
+    setWindowState(Qt::WindowMaximized);
+}
+
+void TFrmDaySC::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    Proc_Init();
+}
+
+void TFrmDaySC::Proc_Init()
+{
+    model->clearSort();
+    loading_ = true;
+    cbKflg->setChecked(context_.settings.readInt(kSection, "SUMI") == 1);
+    try {
+        dtpSDte->setDate(clock_.today());
+        fillVaccines();
+    } catch (const std::exception&) {
+        loading_ = false;
+        applyRowRules();
+        context_.prompter.message(MsgKind::Information, kCaption, "Step-3 Error");
+        return;
+    }
+    loading_ = false;
+    try {
+        load();
+    } catch (const std::exception&) {
+        applyRowRules();
+        context_.prompter.message(MsgKind::Information, kCaption, "Step-5 Error");
+    }
+    dbgMei->applyColumnWidths();
+    dbgMei->setFocus();
+}
+
+void TFrmDaySC::fillVaccines()
+{
+    cmbVakzin->clear();
+    cmbVakzin->addItem(QStringLiteral("全て"), 0);
+    for (const auto& [wcd, name] : shownVaccines(*context_.db))
+        cmbVakzin->addItem(QString::fromStdString(name), wcd);
+    cmbVakzin->setCurrentIndex(0);
+}
+
+Date TFrmDaySC::shownDay() const
+{
+    return dtpSDte->date();
+}
+
+void TFrmDaySC::setShownDay(Date day)
+{
+    // A new date loads the list through the picker's change; the same date
+    // loads it here.
+    if (day == dtpSDte->date())
+        Proc_DispDBG();
+    else
+        dtpSDte->setDate(day);
+}
+
+void TFrmDaySC::load()
+{
+    const Date day = shownDay();
+    std::vector<TGridModel::Row> rows;
+    bool closed = false;
+    {
+        BusyCursor busy;
+        for (const DayRow& r : loadDayList(*context_.db, day, cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
+            rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
+                QVariant::fromValue<long long>(r.RNO), dateValue(r.SDTE), r.JFLG, r.WPTN,
+                QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QVariant::fromValue<long long>(r.ID),
+                QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), dateValue(r.BIRTH),
+                r.SEX ? QVariant(*r.SEX) : QVariant(), QString::fromStdString(r.SEXMK),
+                QString::fromStdString(r.JMK) });
+        schedule::DailyClosedDays caln(*context_.db);
+        closed = caln.Func_ChkCaln(day);
+    }
+    model->setRows({ "KNO", "WCD", "RNO", "SDTE", "JFLG", "WPTN", "SKEY", "WNAME", "ID", "NAME", "KANA", "BIRTH", "SEX",
+                       "SEXMK", "JMK" },
+        std::move(rows));
+    model->resort();
+    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    lblSC->setVisible(closed);
+    applyRowRules();
+}
+
+void TFrmDaySC::Proc_DispDBG()
+{
+    try {
+        load();
+    } catch (const std::exception& e) {
+        model->clear();
+        applyRowRules();
+        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+    }
+}
+
+void TFrmDaySC::applyRowRules()
+{
+    const int row = dbgMei->currentRow();
+    const bool any = row >= 0;
+    const bool given = any && model->value(row, "JFLG").toInt() != 0;
+    bbtnShosai->setEnabled(any && openShosai);
+    bbtnJissi->setEnabled(any && !given);
+    mnuJissi->setVisible(any && !given);
+    bbtnTorikesi->setEnabled(any && given);
+    mnuTorikesi->setVisible(any && given);
+    bbtnEnki->setEnabled(any && !given && openEnki);
+}
+
+void TFrmDaySC::record(int KBN)
+{
+    const int row = dbgMei->currentRow();
+    if (row < 0) return;
+    const QString skey = model->value(row, "SKEY").toString();
+    const int KNO = model->value(row, "KNO").toInt();
+    const int WCD = model->value(row, "WCD").toInt();
+    const int RNO = model->value(row, "RNO").toInt();
+    try {
+        Recording(*context_.db, context_.prompter, clock_).Proc_Jissi(KNO, WCD, RNO, KBN);
+    } catch (const std::exception& e) {
+        context_.prompter.message(MsgKind::Error, "実施処理", e.what());
+    }
+    Proc_DispDBG();
+    // The row is found again by its vaccine and dose number.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->value(r, "SKEY").toString().startsWith(skey, Qt::CaseInsensitive)) {
+            dbgMei->setCurrentIndex(model->index(r, 0));
+            break;
+        }
+    }
+}
+
+void TFrmDaySC::bbtnEnkiClick()
+{
+    const int row = dbgMei->currentRow();
+    if (row < 0 || !openEnki) return;
+    const QDate d = model->value(row, "SDTE").toDate();
+    if (openEnki(model->value(row, "KNO").toInt(), d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date()))
+        Proc_DispDBG();
+}
+
+void TFrmDaySC::bbtnShosaiClick()
+{
+    const int row = dbgMei->currentRow();
+    if (row < 0 || !openShosai) return;
+    const int KNO = model->value(row, "KNO").toInt();
+    openShosai(KNO);
+    Proc_DispDBG();
+    const int found = model->findRow("KNO", QVariant::fromValue<long long>(KNO));
+    if (found >= 0) dbgMei->setCurrentIndex(model->index(found, 0));
+}
+
+void TFrmDaySC::done(int result)
+{
+    try {
+        ensureFolder(context_.settings.folder());
+        context_.settings.Func_UpdIniInt(kSection, "SUMI", cbKflg->isChecked() ? 1 : 0);
+    } catch (const std::exception& e) {
+        context_.prompter.message(MsgKind::Warning, kCaption, e.what());
+    }
+    TFrmBase::done(result);
+}
+
+} // namespace rimo::ui

@@ -1,0 +1,79 @@
+#pragma once
+#include <functional>
+
+#include "app/screens/AppContext.h"
+#include "app/screens/FrmBase.h"
+
+class QCheckBox;
+class QToolButton;
+
+namespace rimo::ui {
+
+class TDBGrid;
+class TGridModel;
+class TNumberEdit;
+
+// The patient schedule overview: one row per stored schedule with its
+// patient; the hub from which schedules are created, corrected, inspected,
+// printed and deleted. Opened maximised; given nothing.
+class TFrmMainSelect : public TFrmBase {
+    Q_OBJECT
+public:
+    explicit TFrmMainSelect(AppContext& context, QWidget* parent = nullptr);
+
+    // The screens this one opens that live elsewhere. Each hook opens its
+    // screen modally for a schedule number and returns the FKNO it hands
+    // back (0: nothing stored). A button whose hook is not set stays
+    // disabled.
+    using ScreenHook = std::function<int(int KNO)>;
+    ScreenHook openDokuji; // "独自作成": custom-pattern creation, given 0
+    ScreenHook openManual; // "手動作成": manual schedule list, given 0
+    ScreenHook openUpdate; // "　修　正": manual schedule list, given the selected KNO
+    ScreenHook openShosai; // "詳細表示" and double click: detail, given the selected KNO
+    std::function<void(int KNO)> openPrint; // "　印　刷": schedule print, 0 when the list is empty
+
+    // Reloads the list with the filters (the rows in the database's order).
+    void Proc_DispDBG();
+    // Selects the row of schedule `KNO`; false when it is not listed.
+    bool locate(int KNO);
+    // KNO of the selected row, 0 when none.
+    int selectedKNO() const;
+
+    TNumberEdit* nedtID;
+    QToolButton* sbSrc;
+    QCheckBox* cbKflg;
+    TDBGrid* dbgMei;
+    TGridModel* model;
+    QPushButton* bbtnDel;
+    QPushButton* bbtnPrint;
+    QPushButton* bbtnShosai;
+    QPushButton* bbtnUpdate;
+    QPushButton* bbtnManual;
+    QPushButton* bbtnDokuji;
+    QPushButton* bbtnExec; // 自動作成
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opened maximised; restored, the window stands in the middle.
+    void placeWindow() override
+    {
+        if (!isMaximized()) TFrmBase::placeWindow();
+    }
+
+private:
+    void Proc_Init();
+    void load();
+    void applyButtons();
+    void sbSrcClick();
+    void bbtnDelClick();
+    void bbtnExecClick();
+    void runHook(const ScreenHook& hook, int given, bool reloadAlways);
+
+    AppContext& context_;
+    bool shown_ = false;
+};
+
+} // namespace rimo::ui

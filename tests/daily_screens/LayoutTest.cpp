@@ -1,0 +1,142 @@
+// Each screen at the size it is used at: every caption fits its control and
+// the grid columns fit the grid. With RIMO_SCREENSHOT_DIR set, the pictures
+// are written there for a look.
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "app/widgets/DateEdit.h"
+#include "app/widgets/NumberEdit.h"
+#include "daily/FrmDaySC.h"
+#include "daily/FrmMainSelect.h"
+#include "masters/FrmMntKanja.h"
+#include "masters/FrmSrcKanja.h"
+#include "schedule/FrmAutoSC.h"
+#include "tests/daily_screens/DailyScreensFixture.h"
+
+using namespace rimo;
+using namespace rimo::ui;
+using test::day;
+
+namespace {
+
+// Captions cut off by their control, as "objectName: text".
+QStringList clipped(QWidget* window)
+{
+    QStringList out;
+    const auto name = [](QWidget* w, const QString& text) {
+        return QStringLiteral("%1 %2: %3")
+            .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text);
+    };
+    for (QLabel* l : window->findChildren<QLabel*>()) {
+        if (!l->isVisible() || l->text().isEmpty() || l->wordWrap()) continue;
+        if (l->fontMetrics().horizontalAdvance(l->text()) > l->contentsRect().width()
+            || l->fontMetrics().height() > l->height())
+            out << name(l, l->text());
+    }
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        const bool box = qobject_cast<QCheckBox*>(b) || qobject_cast<QRadioButton*>(b);
+        const int need = box ? b->sizeHint().width()
+                             : b->fontMetrics().horizontalAdvance(b->text()) + (b->icon().isNull() ? 0 : 20) + 8;
+        if (need > b->width()) out << name(b, b->text());
+    }
+    for (QGroupBox* g : window->findChildren<QGroupBox*>())
+        if (g->isVisible() && g->fontMetrics().horizontalAdvance(g->title()) + 16 > g->width())
+            out << name(g, g->title());
+    for (QLineEdit* e : window->findChildren<QLineEdit*>()) {
+        if (!e->isVisible() || e->text().isEmpty()) continue;
+        if (e->fontMetrics().horizontalAdvance(e->text()) + 8 > e->width() - (qobject_cast<TplDateEdit*>(e) ? 22 : 0))
+            out << name(e, e->text());
+    }
+    for (TDBGrid* g : window->findChildren<TDBGrid*>()) {
+        int sum = 0;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            sum += g->columnWidth(c);
+        if (sum > g->viewport()->width())
+            out << name(g, QStringLiteral("columns %1 > %2").arg(sum).arg(g->viewport()->width()));
+    }
+    return out;
+}
+
+void look(QWidget* window, const char* file)
+{
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(window), QStringList()) << file;
+    const QByteArray dir = qgetenv("RIMO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) window->grab().save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(file)));
+}
+
+// A maximised screen on a 1280 x 800 desktop.
+void asMaximised(QWidget* window)
+{
+    test::showActive(window);
+    window->showNormal();
+    window->setGeometry(0, 0, 1280, 800 - 30);
+    QApplication::processEvents();
+}
+
+} // namespace
+
+class Layout : public test::DailyScreens {
+protected:
+    void SetUp() override
+    {
+        DailyScreens::SetUp();
+        addPatient(1201, "小児科花子", "ｼｮｳﾆｶﾊﾅｺ", 1, day("2023-12-31"), "東京都千代田区丸の内一丁目", "03-1234-5678");
+        addPatient(88, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2019-04-30"), "大阪府大阪市北区梅田", "06-9876-5432");
+        addSchedule(1, 1201,
+            { { 10, 1, day("2024-06-03") }, { 20, 1, day("2024-06-03"), 1 }, { 100, 1, day("2024-06-03") } }, 0,
+            "初回は母と来院", day("2024-05-20"));
+        addSchedule(2, 88, { { 50, 1, day("2024-06-03"), 1 } }, 1, "", day("2024-05-21"));
+        closeDay(day("2024-06-03"));
+    }
+};
+
+TEST_F(Layout, RegisterAndSearch)
+{
+    TFrmMntKanja screen(*context);
+    test::showActive(&screen);
+    screen.nedtID->setValue(1201);
+    screen.Proc_DspKanja();
+    EXPECT_EQ(screen.size(), QSize(640, 570));
+    look(&screen, "FrmMntKanja.png");
+
+    TFrmSrcKanja search(*context);
+    test::showActive(&search);
+    search.Proc_DispDBG();
+    EXPECT_EQ(search.minimumSize(), QSize(780, 450));
+    look(&search, "FrmSrcKanja.png");
+    search.resize(search.minimumSize());
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(&search), QStringList()); // the columns keep within the grid at the least size
+}
+
+TEST_F(Layout, AutoSchedule)
+{
+    TFrmAutoSC screen(*context);
+    test::showActive(&screen);
+    screen.nedtID->setValue(1201);
+    screen.Proc_DspKanja();
+    screen.lstvNSG->selectCodes({ 100 });
+    screen.lstvNS->moveSelectedFrom(screen.lstvNSG);
+    screen.edtBiko->setText(QStringLiteral("初回は母と来院"));
+    look(&screen, "FrmAutoSC.png");
+}
+
+TEST_F(Layout, OverviewAndDayList)
+{
+    TFrmMainSelect overview(*context);
+    asMaximised(&overview);
+    look(&overview, "FrmMainSelect.png");
+
+    TFrmDaySC dayList(*context);
+    asMaximised(&dayList);
+    dayList.setShownDay(day("2024-06-03"));
+    look(&dayList, "FrmDaySC.png");
+}
