@@ -1,0 +1,81 @@
+#include "backup/FrmBackUp.h"
+
+#include <QDateTime>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include "db/ServerClock.h"
+
+namespace rimo::ui {
+
+TFrmBackUp::TFrmBackUp(AppContext& ctx, QWidget* parent) : TFrmBackupBase(ctx, BackupMode::Backup, parent)
+{
+    setTitle(QStringLiteral("データベースバックアップ"));
+    edtOutPath = pathRow(QString(), "edtOutPath", &btnOutPath);
+    modeArea()->addWidget(new QLabel(QStringLiteral("バックアップファイル保存先を指定してください。"), pnlClient), 0, 0);
+    modeArea()->addWidget(new QLabel(QStringLiteral("バックアップファイル名はRIMODATA+日時で自動生成されます。"), pnlClient), 1, 0);
+    modeArea()->addWidget(edtOutPath->parentWidget(), 2, 0);
+    connect(btnOutPath, &QToolButton::clicked, this, &TFrmBackUp::browseFolder);
+    setTabOrder(edtExePath, edtOutPath);
+}
+
+void TFrmBackUp::Proc_Load()
+{
+    TFrmBackupBase::Proc_Load();
+    readKey("PGDUMP", edtExePath);
+    readKey("OUTPATH", edtOutPath);
+    if (edtExePath->text().isEmpty()) edtExePath->setText(QString::fromStdString(defaultToolPath("pg_dump")));
+    FstrOutPath = edtOutPath->text();
+}
+
+void TFrmBackUp::Proc_Save()
+{
+    TFrmBackupBase::Proc_Save();
+    writeKey("PGDUMP", edtExePath);
+    writeKey("OUTPATH", edtOutPath);
+}
+
+BackupEntries TFrmBackUp::entries() const
+{
+    BackupEntries e = TFrmBackupBase::entries();
+    e.outPath = edtOutPath->text().toStdString();
+    return e;
+}
+
+QLineEdit* TFrmBackUp::fieldOf(BackupField field) const
+{
+    return field == BackupField::OutPath ? edtOutPath : TFrmBackupBase::fieldOf(field);
+}
+
+void TFrmBackUp::browseFolder()
+{
+    QString chosen = QFileDialog::getExistingDirectory(this, QStringLiteral("バックアップファイル保存先を指定してください。"),
+                                                       edtOutPath->text(),
+                                                       QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+    if (chosen.isEmpty()) return;
+    // A folder given with a closing separator is kept without it.
+    if (chosen.size() > 1 && (chosen.endsWith(QLatin1Char('/')) || chosen.endsWith(QLatin1Char('\\')))) chosen.chop(1);
+    FstrOutPath = chosen;
+    edtOutPath->setText(chosen);
+}
+
+std::filesystem::path TFrmBackUp::targetFile()
+{
+    // The file is named by the database server's clock; without an answer
+    // from the server the workstation's clock names it.
+    DateTime now;
+    try {
+        now = db::Func_GetServerDtm(*ctx_.db);
+    } catch (const std::exception&) {
+        const QDateTime local = QDateTime::currentDateTime();
+        now.date = Date::fromYmd(local.date().year(), local.date().month(), local.date().day());
+        now.secondsOfDay = local.time().msecsSinceStartOfDay() / 1000;
+    }
+    lastFile_ = BackupJob::backupFileName(edtOutPath->text().toStdString(), now);
+    return lastFile_;
+}
+
+} // namespace rimo::ui

@@ -1,0 +1,194 @@
+#include "masters/FrmMntUser.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/widgets/Grid.h"
+#include "app/widgets/GridModel.h"
+#include "core/Text.h"
+#include "masters/FrmMasterParts.h"
+
+namespace rimo::ui {
+namespace {
+
+QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    edit->setToolTip(QString::fromUtf8(hint));
+    // Ids and passwords are typed in plain ASCII, never through the input method.
+    if (!inputMethod) edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return edit;
+}
+
+} // namespace
+
+TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), ctx_(ctx), master_(*ctx.db, ctx.prompter)
+{
+    setTitle(QStringLiteral("ユーザーメンテ"));
+    resize(860, 442);
+
+    model = new TGridModel(this);
+    model->setColumns({{QStringLiteral("USERID"), QStringLiteral("ID"), 25},
+                       {QStringLiteral("PASSW"), QStringLiteral("パスワード"), 25},
+                       {QStringLiteral("USERNM"), QStringLiteral("ユーザー名"), 30},
+                       {QStringLiteral("USERKANA"), QStringLiteral("かな"), 20}});
+    dbgMei = new TDBGrid(pnlClient);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setGridModel(model);
+    dbgMei->setTabKeyNavigation(false);
+    // The selected row white on navy whether or not the grid has the focus.
+    QPalette palette = dbgMei->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Base, Qt::white);
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    dbgMei->setPalette(palette);
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (fillOnRowChange_ && current.isValid()) fillFromRow(current.row());
+            });
+
+    edtID = textField(pnlClient, "edtID", 24, "ユーザーＩＤを入力してください。", false);
+    edtPass = textField(pnlClient, "edtPass", 24, "パスワードを入力してください。", false);
+    edtKana = textField(pnlClient, "edtKana", 50, "ユーザー名を入力してください。", true);
+    edtName = textField(pnlClient, "edtName", 50, "ユーザー名を入力してください。", true);
+
+    rgrpRank = new QGroupBox(QStringLiteral("ユーザー権限"), pnlClient);
+    rgrpRank->setObjectName(QStringLiteral("rgrpRank"));
+    rgrpRank->setToolTip(QStringLiteral("このユーザーの権限を選択してください。"));
+    auto* ranks = new QVBoxLayout(rgrpRank);
+    for (const char* rank : {"一般ユーザー", "更新ユーザー", "管理者"})
+        ranks->addWidget(new QRadioButton(QString::fromUtf8(rank), rgrpRank));
+    rgrpRank->hide();
+
+    auto* editor = new QGridLayout;
+    editor->setHorizontalSpacing(6);
+    editor->setVerticalSpacing(10);
+    editor->addWidget(fieldLabel(QStringLiteral("ユーザーID"), pnlClient), 0, 0);
+    editor->addWidget(edtID, 0, 1);
+    editor->addWidget(fieldLabel(QStringLiteral("パスワード"), pnlClient), 1, 0);
+    editor->addWidget(edtPass, 1, 1);
+    editor->addWidget(fieldLabel(QStringLiteral("か　な"), pnlClient), 2, 0);
+    editor->addWidget(edtKana, 2, 1);
+    editor->addWidget(fieldLabel(QStringLiteral("ユーザー名"), pnlClient), 3, 0);
+    editor->addWidget(edtName, 3, 1);
+    editor->addWidget(rgrpRank, 4, 0, 1, 2);
+    editor->setRowStretch(5, 1);
+    editor->setColumnStretch(1, 1);
+
+    auto* layout = new QHBoxLayout(pnlClient);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(12);
+    layout->addWidget(dbgMei, 11);
+    layout->addLayout(editor, 7);
+
+    bbtnDelete = addButton(QStringLiteral("　削　除"), QStringLiteral("cancel"), QStringLiteral("削除します。"));
+    bbtnDelete->setObjectName(QStringLiteral("bbtnDelete"));
+    bbtnInsert = addRightButton(this, QStringLiteral("　更　新"), QStringLiteral("ok"), QStringLiteral("登録します。"));
+    bbtnInsert->setObjectName(QStringLiteral("bbtnInsert"));
+    connect(bbtnInsert, &QPushButton::clicked, this, &TFrmMntUser::bbtnInsertClick);
+    connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntUser::bbtnDeleteClick);
+    onExit(edtID, [this] { edtIDExit(); });
+
+    setTabOrder(edtID, edtPass);
+    setTabOrder(edtPass, edtKana);
+    setTabOrder(edtKana, edtName);
+}
+
+void TFrmMntUser::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    if (!initialised_) {
+        initialised_ = true;
+        Proc_Init();
+    }
+}
+
+void TFrmMntUser::Proc_Init()
+{
+    Proc_DispDBG();
+    model->sortByField(QStringLiteral("USERID"));
+    dbgMei->applyColumnWidths();
+    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    edtID->setFocus();
+}
+
+void TFrmMntUser::Proc_DispDBG()
+{
+    std::vector<TGridModel::Row> rows;
+    for (const User& u : master_.Proc_DispDBG())
+        rows.push_back({QString::fromStdString(u.USERID), QString::fromStdString(u.PASSW),
+                        QString::fromStdString(u.USERNM), QString::fromStdString(u.USERKANA)});
+    model->setRows({"USERID", "PASSW", "USERNM", "USERKANA"}, std::move(rows));
+    model->resort();
+}
+
+void TFrmMntUser::fillFromRow(int row)
+{
+    edtID->setText(model->value(row, "USERID").toString());
+    edtPass->setText(model->value(row, "PASSW").toString());
+    edtKana->setText(model->value(row, "USERKANA").toString());
+    edtName->setText(model->value(row, "USERNM").toString());
+}
+
+void TFrmMntUser::locate(const QString& USERID)
+{
+    if (const int row = model->findRow(QStringLiteral("USERID"), USERID); row >= 0)
+        dbgMei->setCurrentIndex(model->index(row, 0));
+}
+
+void TFrmMntUser::edtIDExit()
+{
+    const auto found = master_.find(edtID->text().toStdString());
+    if (!found) {
+        edtPass->clear();
+        edtKana->clear();
+        edtName->clear();
+        return;
+    }
+    locate(QString::fromStdString(found->USERID));
+}
+
+void TFrmMntUser::bbtnInsertClick()
+{
+    User u;
+    u.USERID = edtID->text().toStdString();
+    u.PASSW = edtPass->text().toStdString();
+    u.USERKANA = edtKana->text().toStdString();
+    u.USERNM = edtName->text().toStdString();
+    if (!master_.save(u)) {
+        // A refused entry keeps the focus on its field.
+        if (trimmedRight(u.USERID).empty()) return edtID->setFocus();
+        if (trimmedRight(u.PASSW).empty()) return edtPass->setFocus();
+        if (trimmedRight(u.USERNM).empty()) return edtName->setFocus();
+    }
+    fillOnRowChange_ = false;
+    Proc_DispDBG();
+    locate(QString::fromStdString(trimmedRight(u.USERID)));
+    fillOnRowChange_ = true;
+    edtID->setFocus();
+}
+
+void TFrmMntUser::bbtnDeleteClick()
+{
+    std::optional<User> current;
+    if (const int row = dbgMei->currentRow(); row >= 0) {
+        current.emplace();
+        current->USERID = model->value(row, "USERID").toString().toStdString();
+    }
+    if (!master_.remove(current, ctx_.session.FstrUserID)) return;
+    Proc_DispDBG();
+    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    edtID->setFocus();
+}
+
+} // namespace rimo::ui

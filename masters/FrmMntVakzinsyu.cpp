@@ -1,0 +1,203 @@
+#include "masters/FrmMntVakzinsyu.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/widgets/Grid.h"
+#include "app/widgets/GridModel.h"
+#include "app/widgets/NumberEdit.h"
+#include "core/Text.h"
+#include "masters/FrmMasterParts.h"
+
+namespace rimo::ui {
+
+TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
+    : TFrmBase(parent), ctx_(ctx), master_(*ctx.db, ctx.prompter)
+{
+    setTitle(QStringLiteral("ワクチン種別メンテ"));
+    resize(820, 460);
+
+    model = new TGridModel(this);
+    model->setColumns({
+        {QStringLiteral("WSYU"), QStringLiteral("CD"), 20, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("WSYUNM"), QStringLiteral("種別名称"), 30},
+        {QStringLiteral("WSYURNM"), QStringLiteral("略称"), 10},
+        {QStringLiteral("KANKAKU"), QStringLiteral("間隔"), 20, Qt::AlignRight | Qt::AlignVCenter},
+        {QStringLiteral("PTNNM"), QStringLiteral("単位"), 20},
+    });
+    dbgMei = new TDBGrid(pnlClient);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setGridModel(model);
+    dbgMei->setTabKeyNavigation(false);
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (fillOnRowChange_ && current.isValid()) fillFromRow(current.row());
+            });
+
+    nedtWSYU = new TNumberEdit(pnlClient);
+    nedtWSYU->setObjectName(QStringLiteral("nedtWSYU"));
+    nedtWSYU->setLimits(0, 999999999, 9);
+    nedtWSYU->setFixedWidth(90);
+    edtWSYUNM = new QLineEdit(pnlClient);
+    edtWSYUNM->setObjectName(QStringLiteral("edtWSYUNM"));
+    edtWSYUNM->setMaxLength(32);
+    edtWSYUNM->setToolTip(QStringLiteral("ワクチン名称を入力してください。"));
+    edtWSYURNM = new QLineEdit(pnlClient);
+    edtWSYURNM->setObjectName(QStringLiteral("edtWSYURNM"));
+    edtWSYURNM->setMaxLength(2);
+    edtWSYURNM->setFixedWidth(60);
+    edtWSYURNM->setToolTip(QStringLiteral("ワクチン名称を入力してください。"));
+    nedtKANKAKU = new TNumberEdit(pnlClient);
+    nedtKANKAKU->setObjectName(QStringLiteral("nedtKANKAKU"));
+    nedtKANKAKU->setLimits(0, 9999, 4);
+    nedtKANKAKU->setFixedWidth(70);
+    cmbKPTN = new QComboBox(pnlClient);
+    cmbKPTN->setObjectName(QStringLiteral("cmbKPTN"));
+    for (int k = 0; k <= 3; ++k) cmbKPTN->addItem(QString::fromUtf8(intervalUnitName(k)));
+    cmbKPTN->setCurrentIndex(1);
+    cmbKPTN->setToolTip(QStringLiteral("選択してください。"));
+    cmbKPTN->setFixedWidth(60);
+
+    auto* editor = new QGridLayout;
+    editor->setHorizontalSpacing(6);
+    editor->setVerticalSpacing(10);
+    editor->addWidget(fieldLabel(QStringLiteral("コード"), pnlClient), 0, 0);
+    editor->addWidget(nedtWSYU, 0, 1, Qt::AlignLeft);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン種別"), pnlClient), 1, 0);
+    editor->addWidget(edtWSYUNM, 1, 1);
+    editor->addWidget(fieldLabel(QStringLiteral("種別略称"), pnlClient), 2, 0);
+    editor->addWidget(edtWSYURNM, 2, 1, Qt::AlignLeft);
+    editor->addWidget(fieldLabel(QStringLiteral("間　隔"), pnlClient), 3, 0);
+    auto* interval = new QHBoxLayout;
+    interval->setSpacing(6);
+    interval->addWidget(nedtKANKAKU);
+    interval->addWidget(cmbKPTN);
+    interval->addStretch(1);
+    editor->addLayout(interval, 3, 1);
+    editor->setRowStretch(4, 1);
+    editor->setColumnStretch(1, 1);
+
+    auto* layout = new QHBoxLayout(pnlClient);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(12);
+    layout->addWidget(dbgMei, 11);
+    layout->addLayout(editor, 9);
+
+    bbtnDel = addButton(QStringLiteral("　削　除"), QStringLiteral("cancel"));
+    bbtnDel->setObjectName(QStringLiteral("bbtnDel"));
+    bbtnUpd = addRightButton(this, QStringLiteral("　登　録"), QStringLiteral("ok"));
+    bbtnUpd->setObjectName(QStringLiteral("bbtnUpd"));
+    connect(bbtnDel, &QPushButton::clicked, this, &TFrmMntVakzinsyu::bbtnDelClick);
+    connect(bbtnUpd, &QPushButton::clicked, this, &TFrmMntVakzinsyu::bbtnUpdClick);
+    onExit(nedtWSYU, [this] { nedtWSYUExit(); });
+
+    setTabOrder(nedtWSYU, edtWSYUNM);
+    setTabOrder(edtWSYUNM, edtWSYURNM);
+    setTabOrder(edtWSYURNM, nedtKANKAKU);
+    setTabOrder(nedtKANKAKU, cmbKPTN);
+}
+
+void TFrmMntVakzinsyu::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    if (!initialised_) {
+        initialised_ = true;
+        Proc_Init();
+    }
+}
+
+void TFrmMntVakzinsyu::Proc_Init()
+{
+    Proc_DispDBG();
+    model->sortByField(QStringLiteral("WSYU"));
+    dbgMei->applyColumnWidths();
+    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    nedtWSYU->setFocus();
+}
+
+void TFrmMntVakzinsyu::Proc_DispDBG()
+{
+    std::vector<TGridModel::Row> rows;
+    for (const VaccineKind& k : master_.Proc_DispDBG())
+        rows.push_back({k.WSYU, QString::fromStdString(k.WSYUNM), QString::fromStdString(k.WSYURNM), k.KANKAKU,
+                        QString::fromUtf8(intervalUnitName(k.KPTN)), k.KPTN});
+    model->setRows({"WSYU", "WSYUNM", "WSYURNM", "KANKAKU", "PTNNM", "KPTN"}, std::move(rows));
+    model->resort();
+}
+
+void TFrmMntVakzinsyu::fillFromRow(int row)
+{
+    nedtWSYU->setValue(model->value(row, "WSYU").toLongLong());
+    edtWSYUNM->setText(model->value(row, "WSYUNM").toString());
+    edtWSYURNM->setText(model->value(row, "WSYURNM").toString());
+    nedtKANKAKU->setValue(model->value(row, "KANKAKU").toLongLong());
+    cmbKPTN->setCurrentIndex(model->value(row, "KPTN").toInt());
+}
+
+void TFrmMntVakzinsyu::locate(int WSYU)
+{
+    const int row = model->findRow(QStringLiteral("WSYU"), WSYU);
+    if (row >= 0) dbgMei->setCurrentIndex(model->index(row, 0));
+}
+
+VaccineKind TFrmMntVakzinsyu::entered() const
+{
+    VaccineKind k;
+    k.WSYU = int(nedtWSYU->value());
+    k.WSYUNM = edtWSYUNM->text().toStdString();
+    k.WSYURNM = edtWSYURNM->text().toStdString();
+    k.KPTN = cmbKPTN->currentIndex();
+    k.KANKAKU = int(nedtKANKAKU->value());
+    return k;
+}
+
+void TFrmMntVakzinsyu::nedtWSYUExit()
+{
+    const auto found = master_.find(int(nedtWSYU->value()));
+    if (!found) {
+        edtWSYUNM->clear();
+        edtWSYURNM->clear();
+        nedtKANKAKU->setValue(0);
+        return;
+    }
+    edtWSYUNM->setText(QString::fromStdString(found->WSYUNM));
+    edtWSYURNM->setText(QString::fromStdString(found->WSYURNM));
+    nedtKANKAKU->setValue(found->KANKAKU);
+    cmbKPTN->setCurrentIndex(found->KPTN);
+    locate(found->WSYU);
+}
+
+void TFrmMntVakzinsyu::bbtnUpdClick()
+{
+    const VaccineKind k = entered();
+    if (!master_.save(k)) {
+        // A refused entry keeps the focus on its field.
+        if (k.WSYU <= 0) return nedtWSYU->setFocus();
+        if (trimmedRight(k.WSYUNM).empty()) return edtWSYUNM->setFocus();
+    }
+    // The list follows the entered code; the editor keeps what was typed.
+    fillOnRowChange_ = false;
+    Proc_DispDBG();
+    locate(k.WSYU);
+    fillOnRowChange_ = true;
+    nedtWSYU->setFocus();
+}
+
+void TFrmMntVakzinsyu::bbtnDelClick()
+{
+    std::optional<VaccineKind> current;
+    if (const int row = dbgMei->currentRow(); row >= 0) {
+        current.emplace();
+        current->WSYU = model->value(row, "WSYU").toInt();
+        current->WSYUNM = model->value(row, "WSYUNM").toString().toStdString();
+    }
+    if (!master_.remove(current)) return;
+    Proc_DispDBG();
+    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    nedtWSYU->setFocus();
+}
+
+} // namespace rimo::ui
