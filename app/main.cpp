@@ -3,7 +3,10 @@
 // shows the main menu, opens the connection, logs the user in and checks for
 // the sibling patient system.
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStyleFactory>
+#include <QTranslator>
 
 #include "app/Startup.h"
 #include "app/screens/AppContext.h"
@@ -16,6 +19,30 @@
 using namespace rimo;
 
 namespace {
+
+// Any failure that a screen does not handle itself ends in a message box
+// instead of ending the program: a lost database says so in Japanese.
+class RimoApplication : public QApplication {
+public:
+    RimoApplication(int& argc, char** argv, Prompter& prompter) : QApplication(argc, argv), prompter_(&prompter) {}
+    void setPrompter(Prompter& prompter) { prompter_ = &prompter; }
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const db::ConnectionError&) {
+            prompter_->message(MsgKind::Error, kApplicationTitle,
+                               "データベースに接続できません。\r\nサーバーとネットワークを確認してください。");
+        } catch (const std::exception& e) {
+            prompter_->message(MsgKind::Error, kApplicationTitle, e.what());
+        }
+        return false;
+    }
+
+private:
+    Prompter* prompter_;
+};
 
 int run(QApplication& app, Prompter& prompter)
 {
@@ -52,11 +79,19 @@ int run(QApplication& app, Prompter& prompter)
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    ScriptedPrompter startupPrompter; // replaced before anything can be shown
+    RimoApplication app(argc, argv, startupPrompter);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(ui::screenFont(13));
 
+    // Qt's own dialogs (printer, files) in Japanese as well.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Japanese), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
     ui::QtPrompter prompter;
+    app.setPrompter(prompter);
     try {
         return run(app, prompter);
     } catch (const std::exception& e) {

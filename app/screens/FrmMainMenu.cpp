@@ -13,7 +13,12 @@
 #include "app/screens/FrmMntMenu.h"
 #include "app/screens/FrmVer.h"
 #include "app/screens/Help.h"
+#include "app/screens/ScreenWiring.h"
 #include "app/widgets/Icons.h"
+#include "backup/FrmBackUp.h"
+#include "backup/FrmRestore.h"
+#include "print/FrmPrnCaln.h"
+#include "print/FrmPrnMi.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/Style.h"
 #include "core/Version.h"
@@ -67,10 +72,26 @@ TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent)
     // The close button stands 24 pixels from the right edge.
     bandLayout()->setContentsMargins(8, 0, 24, 0);
 
-    // Screens that are not part of the program yet: their entries stay off.
-    for (QPushButton* b : {bbtn02, bbtn03, bbtn04, bbtn05, bbtn06}) b->setEnabled(false);
-    mnuBackup->setEnabled(false);
-    mnuRestore->setEnabled(false);
+
+    connect(bbtn02, &QPushButton::clicked, this, [this] { openPatientRegister(context_, this); });
+    connect(bbtn03, &QPushButton::clicked, this, [this] { openScheduleOverview(context_, this); });
+    connect(bbtn04, &QPushButton::clicked, this, [this] { openDayList(context_, this); });
+    connect(bbtn05, &QPushButton::clicked, this, [this] {
+        print::TFrmPrnMi screen(context_, this);
+        screen.exec();
+    });
+    connect(bbtn06, &QPushButton::clicked, this, [this] {
+        print::TFrmPrnCaln screen(context_, this);
+        screen.exec();
+    });
+    connect(mnuBackup, &QAction::triggered, this, [this] {
+        TFrmBackUp screen(context_, this);
+        screen.exec();
+    });
+    connect(mnuRestore, &QAction::triggered, this, [this] {
+        TFrmRestore screen(context_, this);
+        screen.exec();
+    });
 
     connect(mnuMaintenance, &QAction::triggered, this, &TFrmMainMenu::mnuMaintenanceClick);
     connect(mnuHelp, &QAction::triggered, this, [] { openHelp(); });

@@ -1,7 +1,17 @@
 #include "app/screens/FrmMntMenu.h"
 
+#include <type_traits>
+
 #include <QGridLayout>
 #include <QPushButton>
+
+#include "masters/FrmMntCaln.h"
+#include "masters/FrmMntUser.h"
+#include "masters/FrmMntVakPtn.h"
+#include "masters/FrmMntVakzin.h"
+#include "masters/FrmMntVakzinsyu.h"
+#include "masters/FrmSelDYSC.h"
+#include "masters/FrmSetCaln.h"
 
 namespace rimo::ui {
 
@@ -30,8 +40,21 @@ TFrmMntMenu::TFrmMntMenu(AppContext& context, QWidget* parent) : TFrmBase(parent
     for (int r = 0; r < 3; ++r) grid->addWidget(right[r], r, 1);
     grid->setRowStretch(4, 1);
 
-    // Screens that are not part of the program yet: their buttons stay off.
-    for (QPushButton* b : {bbtn01, bbtn02, bbtn06, bbtn07, bbtn03, bbtn04, bbtn05}) b->setEnabled(false);
+    // Each button opens its screen modally and frees it when it closes.
+    const auto opens = [this](QPushButton* button, auto tag) {
+        using Screen = typename decltype(tag)::type;
+        connect(button, &QPushButton::clicked, this, [this] {
+            Screen screen(context_, this);
+            screen.exec();
+        });
+    };
+    opens(bbtn01, std::type_identity<TFrmMntCaln>{});
+    opens(bbtn02, std::type_identity<TFrmSetCaln>{});
+    opens(bbtn06, std::type_identity<TFrmSelDYSC>{});
+    opens(bbtn07, std::type_identity<TFrmMntUser>{});
+    opens(bbtn03, std::type_identity<TFrmMntVakzinsyu>{});
+    opens(bbtn04, std::type_identity<TFrmMntVakzin>{});
+    opens(bbtn05, std::type_identity<TFrmMntVakPtn>{});
 
     setFixedSize(520, kTitleHeight + 4 * 44 + 3 * 14 + 40 + kBandHeight);
 }

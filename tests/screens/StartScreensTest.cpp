@@ -166,7 +166,7 @@ TEST_F(LogInScreen, MainMenuShowsTheLoggedInUserInItsColumn)
     EXPECT_FALSE(menu.Proc_LogIn());
 }
 
-TEST(MainMenu, EntriesWithoutTheirScreenAreDisabled)
+TEST(MainMenu, EveryEntryOpensItsScreen)
 {
     Session session;
     Settings settings(test::freshUserFolder("menu"));
@@ -186,7 +186,7 @@ TEST(MainMenu, EntriesWithoutTheirScreenAreDisabled)
         EXPECT_EQ(button->size(), QSize(169, 50));
         EXPECT_GT(button->y(), lastY) << caption; // one under the other
         lastY = button->y();
-        EXPECT_FALSE(button->isEnabled()) << caption;
+        EXPECT_TRUE(button->isEnabled()) << caption;
     }
     // 管理: maintenance | backup, restore; ヘルプ: help (F1) | version.
     const QList<QAction*> menus = menu.menuBar->actions();
@@ -197,8 +197,8 @@ TEST(MainMenu, EntriesWithoutTheirScreenAreDisabled)
     ASSERT_EQ(manage.size(), 4);
     EXPECT_TRUE(manage[1]->isSeparator());
     EXPECT_TRUE(menu.mnuMaintenance->isEnabled());
-    EXPECT_FALSE(menu.mnuBackup->isEnabled());
-    EXPECT_FALSE(menu.mnuRestore->isEnabled());
+    EXPECT_TRUE(menu.mnuBackup->isEnabled());
+    EXPECT_TRUE(menu.mnuRestore->isEnabled());
     const QList<QAction*> help = menus[1]->menu()->actions();
     ASSERT_EQ(help.size(), 3);
     EXPECT_EQ(help[0]->text(), QStringLiteral("ヘルプを開く"));
@@ -206,14 +206,14 @@ TEST(MainMenu, EntriesWithoutTheirScreenAreDisabled)
     EXPECT_TRUE(help[1]->isSeparator());
     EXPECT_EQ(help[2]->text(), QStringLiteral("バージョン情報"));
 
-    // The maintenance menu opens; its buttons wait for their screens.
+    // The maintenance menu opens with every button ready.
     test::onNextModal([](QWidget* modal) {
         auto* mnt = qobject_cast<TFrmMntMenu*>(modal);
         ASSERT_NE(mnt, nullptr);
         EXPECT_EQ(mnt->title(), QStringLiteral("メンテナンスメニュー"));
         EXPECT_EQ(mnt->bbtnClose->text(), QStringLiteral(" 閉じる"));
         for (QPushButton* b : {mnt->bbtn01, mnt->bbtn02, mnt->bbtn06, mnt->bbtn07, mnt->bbtn03, mnt->bbtn04, mnt->bbtn05})
-            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
         EXPECT_LT(mnt->bbtn07->x(), mnt->bbtn03->x()); // two columns
         EXPECT_EQ(mnt->bbtn01->y(), mnt->bbtn03->y());
         test::typeKey(Qt::Key_Escape);
