@@ -65,11 +65,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // Opened maximised; restored, the window stands in the middle.
-    void placeWindow() override
-    {
-        if (!isMaximized()) TFrmBase::placeWindow();
-    }
 
 private:
     void Proc_Init();

@@ -57,11 +57,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // Opened maximised; restored, the window stands in the middle.
-    void placeWindow() override
-    {
-        if (!isMaximized()) TFrmBase::placeWindow();
-    }
 
 private:
     void Proc_Init();

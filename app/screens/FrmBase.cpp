@@ -1,5 +1,7 @@
 #include "app/screens/FrmBase.h"
 
+#include <QScreen>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -106,7 +108,16 @@ QPushButton* TFrmBase::addButton(const QString& caption, const QString& icon, co
     return button;
 }
 
-void TFrmBase::placeWindow() { centreOnScreen(this); }
+void TFrmBase::placeWindow()
+{
+    if (windowState() & Qt::WindowMaximized) {
+        // A maximised screen fills the work area even where no window
+        // manager carries out the request.
+        if (QScreen* screen = this->screen()) setGeometry(screen->availableGeometry());
+        return;
+    }
+    centreOnScreen(this);
+}
 
 void TFrmBase::showEvent(QShowEvent* event)
 {

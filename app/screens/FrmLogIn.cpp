@@ -39,6 +39,7 @@ TFrmLogIn::TFrmLogIn(db::Database& db, const Settings& settings, Prompter& promp
     edtUser = idField(this, "edtUser");
     edtPass = idField(this, "edtPass");
     edtPass->setEchoMode(QLineEdit::Password);
+    edtPass->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // each character shown as "*"
     // Ids and passwords are typed in plain ASCII, never through the input method.
     edtUser->setAttribute(Qt::WA_InputMethodEnabled, false);
     edtPass->setAttribute(Qt::WA_InputMethodEnabled, false);
