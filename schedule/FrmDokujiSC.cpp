@@ -1,0 +1,341 @@
+#include "schedule/FrmDokujiSC.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/widgets/DateEdit.h"
+#include "app/widgets/Grid.h"
+#include "app/widgets/GridModel.h"
+#include "app/widgets/Labels.h"
+#include "app/widgets/NumberEdit.h"
+#include "app/widgets/Style.h"
+#include "core/Era.h"
+#include "masters/CustomPatterns.h"
+#include "masters/FrmSrcKanja.h"
+#include "masters/PatientRegister.h"
+#include "print/FrmPrnParts.h"
+#include "schedule/ClosedDays.h"
+#include "schedule/CustomPatternDoses.h"
+#include "schedule/CustomPatternPlan.h"
+#include "schedule/DateRules.h"
+
+namespace rimo::ui {
+namespace {
+
+using schedule::kDokujiScreenTitle;
+using schedule::kDokujiTitle;
+
+// Which control a refusal of the check points at, by its text.
+enum class Target { None, Patient, StartDate, Pattern };
+
+// Passes everything on with the normal cursor and remembers the last message.
+class RememberingPrompter : public print::CursorSafePrompter {
+public:
+    using CursorSafePrompter::CursorSafePrompter;
+    void message(MsgKind kind, const std::string& title, const std::string& text) override
+    {
+        last = text;
+        CursorSafePrompter::message(kind, title, text);
+    }
+    Target target() const
+    {
+        if (last == "患者が指定されていません。" || last == "存在しない患者番号です。") return Target::Patient;
+        if (last == "接種日が生年月日未満です。") return Target::StartDate;
+        if (last == "独自予定パターンを選択してください。") return Target::Pattern;
+        return Target::None;
+    }
+    std::string last;
+};
+
+TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
+{
+    auto* label = new TFieldLabel(text, kind, parent);
+    label->setFixedSize(90, 24);
+    return label;
+}
+
+TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
+{
+    auto* label = new TWakuLabel(QString(), parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFixedSize(width, 24);
+    return label;
+}
+
+} // namespace
+
+TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
+    : TFrmBase(parent)
+    , Fnora(context.session.Fnora)
+    , context_(context)
+    , clock_(*context.db)
+{
+    setObjectName(QStringLiteral("TFrmDokujiSC"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setTitle(QString::fromUtf8(kDokujiScreenTitle));
+
+    nedtID = new TNumberEdit(pnlClient);
+    nedtID->setObjectName(QStringLiteral("nedtID"));
+    nedtID->setLimits(0, 9999999999LL, 10);
+    nedtID->setFixedSize(110, 24);
+    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
+    sbSrc = makeSearchButton(pnlClient);
+    lblKANA = shownValue("lblKANA", 300, pnlClient);
+    lblKANA->setFixedHeight(18);
+    lblKANA->setFont(screenFont(11));
+    lblNAME = shownValue("lblNAME", 300, pnlClient);
+    lblBIRTH = shownValue("lblBIRTH", 230, pnlClient);
+    lblSEX = shownValue("lblSEX", 60, pnlClient);
+    lblSEX->setAlignment(Qt::AlignCenter);
+    dtpSDte = new TplDateEdit(pnlClient);
+    dtpSDte->setObjectName(QStringLiteral("dtpSDte"));
+    dtpSDte->setAllowEmpty(false);
+    dtpSDte->setDisplayFormat(QStringLiteral("yyyy\"年\"m\"月\"d\"日\""));
+    dtpSDte->setFixedSize(160, 24);
+    BitBtn1 = new QPushButton(QStringLiteral("次接種可能日"), pnlClient);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false);
+    BitBtn1->setFixedSize(110, 26);
+    lblAGE = shownValue("lblAGE", 90, pnlClient);
+    cmbDokuji = new QComboBox(pnlClient);
+    cmbDokuji->setObjectName(QStringLiteral("cmbDokuji"));
+    cmbDokuji->setToolTip(QStringLiteral("独自予定パターンを選択してください。"));
+    cmbDokuji->setFixedSize(360, 24);
+    cmbDokuji->setMaxVisibleItems(20);
+
+    model = new TGridModel(this);
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    model->setColumns({
+        { "WNAME", QStringLiteral("ワクチン"), 0, left },
+        { "WSYURNM", QStringLiteral("種別"), 0, left },
+        { "NINIMK", QStringLiteral("区分"), 0, left },
+        { "RNO", QStringLiteral("回数"), 0, right },
+        { "JNOMK", QStringLiteral("順番"), 0, right },
+    });
+    model->setForegroundRule([this](const TGridModel&, int row, int) -> std::optional<QColor> {
+        return row == dbgMei->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
+    });
+    dbgMei = new TDBGrid(pnlClient);
+    dbgMei->setObjectName(QStringLiteral("dbgMei"));
+    dbgMei->setGridModel(model);
+    dbgMei->setWidthRule([](int width) { return std::vector<int> { width - 298, 70, 70, 60, 60 }; });
+    QPalette palette = dbgMei->palette();
+    for (auto group : { QPalette::Active, QPalette::Inactive }) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
+        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
+    }
+    dbgMei->setPalette(palette);
+    edtBiko = new QLineEdit(pnlClient);
+    edtBiko->setObjectName(QStringLiteral("edtBiko"));
+    edtBiko->setMaxLength(128);
+
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(3);
+    auto* number = new QHBoxLayout;
+    number->setSpacing(4);
+    number->addWidget(nedtID);
+    number->addWidget(sbSrc);
+    number->addStretch(1);
+    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient), 0, 0);
+    form->addLayout(number, 0, 1);
+    form->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
+    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, TFieldLabel::Kind::Shown), 2, 0);
+    form->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
+    auto* birth = new QHBoxLayout;
+    birth->setSpacing(6);
+    birth->addWidget(lblBIRTH);
+    birth->addSpacing(8);
+    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, TFieldLabel::Kind::Shown));
+    birth->addWidget(lblSEX);
+    birth->addStretch(1);
+    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, TFieldLabel::Kind::Shown), 3, 0);
+    form->addLayout(birth, 3, 1);
+    auto* start = new QHBoxLayout;
+    start->setSpacing(6);
+    start->addWidget(dtpSDte);
+    start->addWidget(BitBtn1);
+    start->addSpacing(8);
+    start->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, TFieldLabel::Kind::Shown));
+    start->addWidget(lblAGE);
+    start->addStretch(1);
+    form->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient), 4, 0);
+    form->addLayout(start, 4, 1);
+    form->addWidget(fieldLabel(QStringLiteral("独自予定"), pnlClient), 5, 0);
+    form->addWidget(cmbDokuji, 5, 1, Qt::AlignLeft);
+    form->setColumnStretch(1, 1);
+    auto* note = new QHBoxLayout;
+    note->setSpacing(6);
+    note->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient));
+    note->addWidget(edtBiko, 1);
+
+    auto* layout = new QVBoxLayout(pnlClient);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(7);
+    layout->addLayout(form);
+    layout->addWidget(dbgMei, 1);
+    layout->addLayout(note);
+
+    bbtnExec = makeButton(QStringLiteral("　作　成"), QStringLiteral("run"), pnlBottom);
+    bbtnExec->setObjectName(QStringLiteral("bbtnExec"));
+    bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), bbtnExec);
+
+    QWidget* const order[] = { nedtID, dtpSDte, BitBtn1, cmbDokuji, dbgMei, edtBiko, bbtnExec };
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    nedtID->installEventFilter(this);
+    connect(sbSrc, &QToolButton::clicked, this, &TFrmDokujiSC::sbSrcClick);
+    connect(BitBtn1, &QPushButton::clicked, this, &TFrmDokujiSC::BitBtn1Click);
+    // The age follows the start date, typed or set by the button.
+    connect(dtpSDte, &TplDateEdit::dateChanged, this, &TFrmDokujiSC::Proc_DispAge);
+    connect(cmbDokuji, &QComboBox::currentIndexChanged, this, &TFrmDokujiSC::Proc_DispDBG);
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, dbgMei->viewport(),
+        qOverload<>(&QWidget::update));
+    connect(bbtnExec, &QPushButton::clicked, this, &TFrmDokujiSC::bbtnExecClick);
+
+    setFixedSize(597, 505);
+}
+
+template <typename F> void TFrmDokujiSC::guarded(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        context_.prompter.message(MsgKind::Error, kDokujiTitle, e.what());
+    }
+}
+
+void TFrmDokujiSC::showEvent(QShowEvent* event)
+{
+    TFrmBase::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    Proc_Init();
+}
+
+void TFrmDokujiSC::Proc_Init()
+{
+    FKNO = 0;
+    guarded([&] {
+        const QSignalBlocker quiet(cmbDokuji);
+        cmbDokuji->clear();
+        CustomPatternList patterns(*context_.db, context_.prompter);
+        for (const CustomPatternHeader& h : patterns.load())
+            cmbDokuji->addItem(QString::fromStdString(h.DYNM), h.DYNO);
+        cmbDokuji->setCurrentIndex(-1);
+        schedule::DailyClosedDays caln(*context_.db);
+        dtpSDte->setDate(caln.Func_GetNext(clock_.today(), context_.prompter, kDokujiScreenTitle));
+    });
+    Proc_DispDBG();
+    Proc_DspKanja();
+    nedtID->setFocus();
+}
+
+bool TFrmDokujiSC::eventFilter(QObject* watched, QEvent* event)
+{
+    // Leaving the number field for another control shows that patient.
+    if (watched == nedtID && event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Proc_DspKanja();
+    }
+    return TFrmBase::eventFilter(watched, event);
+}
+
+void TFrmDokujiSC::Proc_DspKanja()
+{
+    std::optional<Patient> p;
+    guarded([&] {
+        PatientRegister patients(*context_.db, context_.prompter, Fnora);
+        p = patients.Proc_DspKanja(nedtID->value());
+    });
+    FBirth = p ? p->BIRTH : Date();
+    lblKANA->setText(p ? QString::fromStdString(p->KANA) : QString());
+    lblNAME->setText(p ? QString::fromStdString(p->NAME) : QString());
+    lblBIRTH->setText(p && p->BIRTH ? QString::fromStdString(eraLongDate(p->BIRTH)) : QString());
+    lblSEX->setText(p ? (p->SEX != 0 ? QStringLiteral("女性") : QStringLiteral("男性")) : QString());
+    Proc_DispAge();
+}
+
+void TFrmDokujiSC::Proc_DispAge()
+{
+    lblAGE->setText(FBirth ? QString::fromStdString(schedule::ageText(dtpSDte->date(), FBirth)) : QString());
+}
+
+void TFrmDokujiSC::Proc_DispDBG()
+{
+    std::vector<TGridModel::Row> rows;
+    guarded([&] {
+        print::BusyCursor wait;
+        for (const schedule::PatternDoseRow& r :
+            schedule::Func_LoadPatternDoses(*context_.db, cmbDokuji->currentData().toInt()))
+            rows.push_back({ r.DYNO, r.WCD, r.WPTN, r.RNO, r.JNO, QString::fromStdString(r.NINIMK),
+                QString::fromStdString(r.JNOMK), QString::fromStdString(r.WNAME), r.NINI,
+                QString::fromStdString(r.WSYURNM) });
+    });
+    model->setRows(
+        { "DYNO", "WCD", "WPTN", "RNO", "JNO", "NINIMK", "JNOMK", "WNAME", "NINI", "WSYURNM" }, std::move(rows));
+}
+
+void TFrmDokujiSC::sbSrcClick()
+{
+    const auto id = pickPatient(context_, this);
+    if (!id) return;
+    nedtID->setValue(*id);
+    Proc_DspKanja();
+    nedtID->setFocus();
+}
+
+void TFrmDokujiSC::BitBtn1Click()
+{
+    guarded([&] {
+        schedule::DailyClosedDays caln(*context_.db);
+        dtpSDte->setDate(caln.Func_GetNext(dtpSDte->date().addDays(1), context_.prompter, kDokujiScreenTitle));
+    });
+    Proc_DispAge();
+}
+
+void TFrmDokujiSC::bbtnExecClick()
+{
+    dtpSDte->commit();
+    schedule::CustomPlanInput input;
+    input.patientId = nedtID->value();
+    input.startDate = dtpSDte->date();
+    input.DYNO = cmbDokuji->currentIndex() < 0 ? 0 : cmbDokuji->currentData().toInt();
+    input.note = edtBiko->text().toStdString();
+    RememberingPrompter prompter(context_.prompter);
+    bool created = false;
+    guarded([&] {
+        print::BusyCursor busy;
+        schedule::CustomPatternPlanner planner(*context_.db, prompter, clock_);
+        created = planner.create(input);
+        if (created) FKNO = planner.FKNO();
+    });
+    if (created) {
+        accept();
+        return;
+    }
+    switch (prompter.target()) {
+    case Target::Patient:
+        nedtID->setFocus();
+        break;
+    case Target::StartDate:
+        dtpSDte->setFocus();
+        break;
+    case Target::Pattern:
+        cmbDokuji->setFocus();
+        break;
+    case Target::None:
+        break;
+    }
+}
+
+} // namespace rimo::ui
