@@ -77,6 +77,7 @@ void Database::connect()
     const auto first = dsn_.find_first_not_of(" \t");
     if (first == std::string::npos) throw ConnectionError("no data source name");
     defaultEnvironment();
+    prepared_.clear(); // prepared statements belong to the session
     try {
         conn_ = std::make_unique<pqxx::connection>(connectionString(dsn_));
         pqxx::nontransaction setup(*conn_);
@@ -119,7 +120,11 @@ pqxx::result Database::run(pqxx::transaction_base& tx, const std::string& sql, c
     }
     for (size_t i = 0; i < st.names.size(); ++i)
         if (!std::holds_alternative<std::monostate>(*params.find(st.names[i]))) values[i] = storage[i].c_str();
-    return tx.exec_params(st.sql, pqxx::prepare::make_dynamic_params(values));
+    // Each distinct statement is prepared once per session and then only
+    // executed: the server plans the daily lists once, not at every call.
+    auto [it, added] = prepared_.try_emplace(st.sql, "s" + std::to_string(prepared_.size() + 1));
+    if (added) conn_->prepare(it->second, st.sql);
+    return tx.exec_prepared(it->second, pqxx::prepare::make_dynamic_params(values));
 }
 
 pqxx::result Database::exec(const std::string& sql, const Params& params)

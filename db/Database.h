@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -66,6 +67,7 @@ private:
     std::string dsn_;
     std::unique_ptr<pqxx::connection> conn_;
     std::unique_ptr<pqxx::work> tx_;
+    std::map<std::string, std::string> prepared_; // statement text -> prepared name
     long long statements_ = 0;
 };
 

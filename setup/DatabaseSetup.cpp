@@ -141,8 +141,10 @@ bool DatabaseSetup::Func_UpdateTABLE()
     // added when missing, so databases made by earlier releases get them
     // whenever the setup runs again.
     static const char* const indexes[] = {
-        // day list, overdue list and the dates of one day
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")",
+        // the day list: the doses of one day without visiting the table
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_DAY_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")"
+        " INCLUDE (\"KNO\", \"WCD\", \"RNO\", \"JFLG\", \"WPTN\")",
+        // the overdue list: the doses not given up to a date
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0",
         // the pattern-in-use check of the pattern master
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",

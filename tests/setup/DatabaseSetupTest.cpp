@@ -92,7 +92,7 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     EXPECT_EQ(count(db, "SELECT \"KMON\" FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\"=130 AND \"RNO\"=1"), 5);
 
     // The upgrade step's indexes for the daily lists and the kana search.
-    for (const char* index : {"D_VAKZINMSC_SDTE_idx", "D_VAKZINMSC_OPEN_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
+    for (const char* index : {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OPEN_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
         EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE schemaname = 'RIMO' AND indexname = :I",
                         Params().set("I", index)),
                   1)
