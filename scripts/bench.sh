@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds, fills a benchmark database on the local cluster with a big clinic's
 # ten years (once; about a minute), and runs the benchmarks. Each prints its
-# figures against the literal statement of the specification as baseline.
+# figures against the straightforward statements (one query per day, text
+# comparison of every stored date) as baseline.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${RIMO_BUILD_DIR:-$ROOT/build}"
