@@ -1,7 +1,7 @@
 // Times every daily list, a plan, a postponement and ten years of calendar
-// filling on a big clinic's data set, each against the literal statement of
-// its straightforward statement (text comparison of every stored date, one
-// query per day) as the baseline in the same run, and prints the ratios.
+// filling on a big clinic's data set, each against the straightforward
+// statement (text comparison of every stored date, one query per day) as the
+// baseline in the same run, and prints the ratios.
 //
 // Usage: lists_bench CONNINFO [google benchmark options]
 // The database must hold a data set made by rimo_dataset.
