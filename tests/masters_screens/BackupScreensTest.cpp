@@ -91,8 +91,13 @@ TEST_F(BackupScreens, BackupSavesItsKeysAndRunsTheTool)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
-        dialog->setDirectory(QString::fromStdString((work / "out").string()));
-        dialog->selectFile(QString::fromStdString((work / "out").string()));
+        // Typed as a full path into the name field: the dialog takes it as
+        // it is, whatever its directory view has loaded so far.
+        const QString out = QString::fromStdString((work / "out").string());
+        dialog->setDirectory(out);
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(out);
         QMetaObject::invokeMethod(dialog, "accept");
     });
     click(form.btnOutPath);
