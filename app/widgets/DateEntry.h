@@ -17,7 +17,8 @@ enum class DateMode { Day, YearMonth };
 // In year-month mode the day is left out (2024/4, 202404, R6.4, 令和6年4月)
 // and the result is the first of the month. An era date must lie inside its
 // era (H31.5.1 is refused: that day is 令和元年5月1日).
-// Blank text gives the null date; text that is no date gives nullopt.
+// Blank text gives the null date; text that is no date, or a date outside
+// 1900 to 2099, gives nullopt.
 std::optional<Date> parseDateEntry(const QString& text, DateMode mode = DateMode::Day);
 
 } // namespace rimo::ui

@@ -117,6 +117,9 @@ TEST(DateEntry, ReadsWesternAndEraForms)
         {"令和0年4月1日", D, nullptr},
         {"2024/13/1", D, nullptr},
         {"abc", D, nullptr},
+        {"1899/12/31", D, nullptr}, // outside 1900 to 2099
+        {"2100/1/1", D, nullptr},
+        {"M32.12.31", D, nullptr},  // 1899
         // Year and month.
         {"2024/4", YM, "2024-04-01"},
         {"202404", YM, "2024-04-01"},
