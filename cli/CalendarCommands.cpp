@@ -7,15 +7,6 @@
 namespace rimo::cli {
 namespace {
 
-// Parses an option date; a usage error when it is not yyyy-mm-dd.
-Date optionDate(const std::string& text, const char* option)
-{
-    const auto d = Date::parse(text);
-    if (!d || d->year() < 1900 || d->year() > 2099)
-        throw CLI::ValidationError(option, "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください");
-    return *d;
-}
-
 } // namespace
 
 // rimo holidays: the classification of every day of a period. Needs no database.

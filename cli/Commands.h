@@ -6,6 +6,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/Output.h"
+#include "core/Date.h"
 #include "db/Database.h"
 
 namespace rimo::cli {
@@ -21,6 +22,11 @@ struct Context {
     // Connects, reporting a failure through the prompter; null on failure.
     std::unique_ptr<db::Database> connect(Prompter& prompter) const;
 };
+
+// A date option: yyyy-mm-dd between 1900 and 2099. optionDate throws a usage
+// error for anything else; dateValidator checks an option as it is parsed.
+Date optionDate(const std::string& text, const char* option);
+CLI::Validator dateValidator();
 
 // Each area registers its subcommands; the callback it stores runs the
 // command and returns the exit status.

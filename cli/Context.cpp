@@ -4,6 +4,31 @@
 
 namespace rimo::cli {
 
+namespace {
+
+const char* const kDateRule = "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください";
+
+bool inRange(const std::optional<Date>& d)
+{
+    return d && d->year() >= 1900 && d->year() <= 2099;
+}
+
+} // namespace
+
+Date optionDate(const std::string& text, const char* option)
+{
+    const auto d = Date::parse(text);
+    if (!inRange(d)) throw CLI::ValidationError(option, kDateRule);
+    return *d;
+}
+
+CLI::Validator dateValidator()
+{
+    return CLI::Validator(
+        [](std::string& s) { return inRange(Date::parse(s)) ? std::string() : std::string(kDateRule) + ": " + s; },
+        "YYYY-MM-DD");
+}
+
 std::string Context::dataSource() const
 {
     if (!dsn.empty()) return dsn;

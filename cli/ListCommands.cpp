@@ -8,14 +8,6 @@
 namespace rimo::cli {
 namespace {
 
-Date optionDate(const std::string& text, const char* option)
-{
-    const auto d = Date::parse(text);
-    if (!d || d->year() < 1900 || d->year() > 2099)
-        throw CLI::ValidationError(option, "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください");
-    return *d;
-}
-
 nlohmann::json dateJson(Date d) { return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr); }
 nlohmann::json optJson(const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
 

@@ -135,11 +135,7 @@ void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_option("--patient", o->patient, "患者番号")->required();
     cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& s) {
-                return Date::parse(s) ? std::string() : "日付は YYYY-MM-DD で指定してください: " + s;
-            },
-            "YYYY-MM-DD"));
+        ->check(dateValidator());
     cmd->add_option("--vaccines", o->vaccines, "作成対象ワクチンコード（定期、任意の順にカンマ区切り）")
         ->required()
         ->check(CLI::Validator(

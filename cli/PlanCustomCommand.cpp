@@ -70,11 +70,7 @@ void addPlanCustomCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_option("--patient", o->patient, "患者番号")->required();
     cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& s) {
-                return Date::parse(s) ? std::string() : "日付は YYYY-MM-DD で指定してください: " + s;
-            },
-            "YYYY-MM-DD"));
+        ->check(dateValidator());
     cmd->add_option("--pattern", o->pattern, "独自予定パターン番号 (DYNO)")->required();
     cmd->add_option("--note", o->note, "備考（128文字まで）")
         ->check(CLI::Validator(

@@ -105,11 +105,7 @@ void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_option("--vaccine", o->vaccine, "ワクチンコード")->required();
     cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
         ->required()
-        ->check(CLI::Validator(
-            [](std::string& s) {
-                return Date::parse(s) ? std::string() : "日付は YYYY-MM-DD で指定してください: " + s;
-            },
-            "YYYY-MM-DD"));
+        ->check(dateValidator());
     cmd->add_option("--mode", o->mode, "1: 追加、2: 修正")->check(CLI::Range(1, 2));
     cmd->add_flag("--douji", o->douji, "同時接種する");
     cmd->add_flag("--first-alone", o->firstAlone, "初回は同時接種しない");

@@ -21,10 +21,8 @@ void addPostponeCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_flag("--move-only", opts->moveOnly, "その日の接種だけを移動します（再設定しない）");
     cmd->add_flag("--dry-run", opts->dryRun, "計算だけ行い保存しません");
     cmd->callback([&ctx, &run, opts] {
-        const auto from = Date::parse(opts->from), to = Date::parse(opts->to);
-        if (!from || !to || from->year() < 1900 || to->year() > 2099)
-            throw CLI::ValidationError("--from/--to", "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください");
-        run = [&ctx, opts, from = *from, to = *to] {
+        const Date from = optionDate(opts->from, "--from"), to = optionDate(opts->to, "--to");
+        run = [&ctx, opts, from, to] {
             // The dialog's "　確　定" has no confirmation of its own: every
             // question is a further one, answered by --yes.
             CliPrompter prompter(ctx.yes, ctx.json, false);

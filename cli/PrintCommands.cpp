@@ -26,14 +26,6 @@ Date optionMonth(const std::string& text, const char* option)
     return *d;
 }
 
-Date optionDate(const std::string& text, const char* option)
-{
-    const auto d = Date::parse(text);
-    if (!d || d->year() < 1900 || d->year() > 2099)
-        throw CLI::ValidationError(option, "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください");
-    return *d;
-}
-
 // The workstation's own date, which the calendar print starts from.
 Date localToday()
 {
