@@ -42,4 +42,10 @@ TEST(CliSetup, ExitStatusesFollowTheContract)
 
     EXPECT_EQ(rimoCmd("no-such-command").status, 2);
     EXPECT_EQ(rimoCmd("setup --no-such-option").status, 2);
+    // Dates outside 1900 to 2099 are usage errors before anything connects.
+    for (const char* args : {"plan auto --patient 1 --start 2100-01-01 --vaccines 10",
+                             "plan custom --patient 1 --start 1899-12-31 --pattern 1",
+                             "postpone --kno 1 --from 2020-01-01 --to 2100-01-01", "day --date 1899-12-31",
+                             "holidays --from 1899-01-01 --to 1900-01-01"})
+        EXPECT_EQ(rimoCmd(std::string("--dsn 'host=/nonexistent dbname=x' ") + args).status, 2) << args;
 }
