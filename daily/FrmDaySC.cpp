@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Grid.h"
 #include "app/widgets/GridModel.h"
@@ -27,17 +28,6 @@ namespace {
 const char* const kCaption = "小児ワクチン接種スケジュール";
 const char* const kSection = "DAYSC";
 const QColor kGivenBackground(191, 223, 255);
-
-// The database-wait cursor while the list loads.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QVariant dateValue(Date d)
-{
-    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
-}
 
 QPushButton* smallButton(const QString& caption, const char* name, QWidget* parent)
 {
@@ -284,9 +274,9 @@ void TFrmDaySC::load()
         BusyCursor busy;
         for (const DayRow& r : loadDayList(*context_.db, day, cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
             rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
-                QVariant::fromValue<long long>(r.RNO), dateValue(r.SDTE), r.JFLG, r.WPTN,
+                QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, r.WPTN,
                 QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QVariant::fromValue<long long>(r.ID),
-                QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), dateValue(r.BIRTH),
+                QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
                 r.SEX ? QVariant(*r.SEX) : QVariant(), QString::fromStdString(r.SEXMK),
                 QString::fromStdString(r.JMK) });
         schedule::DailyClosedDays caln(*context_.db);
@@ -352,8 +342,7 @@ void TFrmDaySC::bbtnEnkiClick()
 {
     const int row = dbgMei->currentRow();
     if (row < 0 || !openEnki) return;
-    const QDate d = model->value(row, "SDTE").toDate();
-    if (openEnki(model->value(row, "KNO").toInt(), d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date()))
+    if (openEnki(model->value(row, "KNO").toInt(), dateOfGridValue(model->value(row, "SDTE"))))
         Proc_DispDBG();
 }
 

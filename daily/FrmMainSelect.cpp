@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/Grid.h"
 #include "app/widgets/GridModel.h"
 #include "app/widgets/Labels.h"
@@ -28,24 +29,6 @@ namespace {
 const char* const kCaption = "小児ワクチン接種スケジュール";
 const char* const kSection = "MAINSELECT";
 constexpr unsigned kCompletedBgr = 16768959; // light blue rows of completed schedules
-
-// The database-wait cursor while the list loads.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QVariant dateValue(Date d)
-{
-    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
-}
-
-Date dateOfValue(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull()) return {};
-    const QDate d = v.toDate();
-    return Date::fromYmd(d.year(), d.month(), d.day());
-}
 
 bool isNull(const QVariant& v)
 {
@@ -87,10 +70,10 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
                 return v.toInt() == 0 ? QStringLiteral("男性") : v.toInt() == 1 ? QStringLiteral("女性") : QString();
             } },
         { "BIRTH", QStringLiteral("生年月日"), 0, left,
-            [](const QVariant& v) { return QString::fromStdString(eraDate(dateOfValue(v))); } },
+            [](const QVariant& v) { return QString::fromStdString(eraDate(dateOfGridValue(v))); } },
         { "SCDTE", QStringLiteral("作成日"), 0, left,
             [](const QVariant& v) {
-                return isNull(v) ? QString() : QString::fromStdString(dateOfValue(v).slashed());
+                return isNull(v) ? QString() : QString::fromStdString(dateOfGridValue(v).slashed());
             } },
         { "KFLG", QStringLiteral("完了"), 0, Qt::AlignCenter,
             [](const QVariant& v) { return !isNull(v) && v.toInt() == 1 ? QStringLiteral("完") : QString(); } },
@@ -208,8 +191,8 @@ void TFrmMainSelect::load()
         BusyCursor busy;
         for (const ScheduleRow& r : loadSchedules(*context_.db, cbKflg->isChecked(), id))
             rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.ID),
-                dateValue(r.SCDTE), dateValue(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI,
-                r.DMAX, QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), dateValue(r.BIRTH),
+                gridDate(r.SCDTE), gridDate(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI,
+                r.DMAX, QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
                 r.SEX ? QVariant(*r.SEX) : QVariant() });
     }
     model->setRows(

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/Grid.h"
 #include "app/widgets/GridModel.h"
 #include "app/widgets/Labels.h"
@@ -26,23 +27,6 @@ namespace {
 
 const QColor kGivenBackground(191, 223, 255);
 const QColor kDarkGreen(0, 100, 0);
-
-// The database-wait cursor while the list loads.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-QVariant dateValue(Date d)
-{
-    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
-}
-
-Date toDate(const QVariant& v)
-{
-    const QDate d = v.toDate();
-    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
-}
 
 TFieldLabel* heading(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Shown)
 {
@@ -277,7 +261,7 @@ void TFrmMeiVakzin::load()
         BusyCursor busy;
         for (const DetailRow& r : detail_.Proc_DispDBG(cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
             rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
-                QVariant::fromValue<long long>(r.RNO), dateValue(r.SDTE), r.JFLG, dateValue(r.JDTE), r.WPTN,
+                QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, gridDate(r.JDTE), r.WPTN,
                 QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QString::fromStdString(r.WSYURNM),
                 QString::fromStdString(r.JMK) });
     }
@@ -311,7 +295,7 @@ void TFrmMeiVakzin::applyRowRules()
     // A given dose may be postponed too; the dialog refuses what it must.
     bbtnEnki->setEnabled(any);
     lblAGE->setText(any
-            ? QString::fromStdString(ScheduleDetail::ageAt(toDate(model->value(row, "SDTE")), detail_.FBirth()))
+            ? QString::fromStdString(ScheduleDetail::ageAt(dateOfGridValue(model->value(row, "SDTE")), detail_.FBirth()))
             : QString());
     dbgMei->viewport()->update();
 }
@@ -345,7 +329,7 @@ void TFrmMeiVakzin::bbtnEnkiClick()
     if (row < 0) return;
     TFrmEnkiSC dialog(context_, this);
     dialog.FKNO = FKNO;
-    dialog.FSDTE = toDate(model->value(row, "SDTE"));
+    dialog.FSDTE = dateOfGridValue(model->value(row, "SDTE"));
     // The header fields keep what was read when the screen opened.
     if (dialog.exec() == QDialog::Accepted) Proc_DispDBG();
 }

@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Grid.h"
 #include "app/widgets/GridModel.h"
@@ -24,12 +25,6 @@
 
 namespace rimo::ui {
 namespace {
-
-// The hourglass while the search runs.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 TFieldLabel* fieldLabel(const QString& text, QWidget* parent)
 {
@@ -62,16 +57,9 @@ QIcon magnifier()
     return QIcon(pixmap);
 }
 
-QVariant dateValue(Date d)
-{
-    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
-}
-
 QString birthColumn(const QVariant& v)
 {
-    if (!v.isValid() || v.isNull()) return {};
-    const QDate d = v.toDate();
-    return QString::fromStdString(eraDate(Date::fromYmd(d.year(), d.month(), d.day())));
+    return QString::fromStdString(eraDate(dateOfGridValue(v)));
 }
 
 QString sexColumn(const QVariant& v)
@@ -249,7 +237,7 @@ void TFrmSrcKanja::Proc_DispDBG()
         for (const PatientSearchRow& r : searchPatients(*context_.db, filter))
             rows.push_back(
                 { QVariant::fromValue<long long>(r.ID), QString::fromStdString(r.NAME), QString::fromStdString(r.KANA),
-                    r.SEX ? QVariant(*r.SEX) : QVariant(), dateValue(r.BIRTH), QString::fromStdString(r.POSTCD),
+                    r.SEX ? QVariant(*r.SEX) : QVariant(), gridDate(r.BIRTH), QString::fromStdString(r.POSTCD),
                     QString::fromStdString(r.ADR), QString::fromStdString(r.TEL), QString::fromStdString(r.KEITAI) });
     } catch (const std::exception& e) {
         context_.prompter.message(MsgKind::Error, "患者検索", e.what());

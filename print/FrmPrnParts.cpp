@@ -20,25 +20,6 @@ namespace {
 constexpr int kRowHeight = 22;
 constexpr int kMonths[] = {1, 2, 4, 6};
 
-// Hides the override cursors for as long as it lives and puts them back after.
-class NormalCursor {
-public:
-    NormalCursor()
-    {
-        while (QApplication::overrideCursor()) {
-            QApplication::restoreOverrideCursor();
-            ++hidden_;
-        }
-    }
-    ~NormalCursor()
-    {
-        for (int i = 0; i < hidden_; ++i) QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-
-private:
-    int hidden_ = 0;
-};
-
 ui::TWakuLabel* valueLabel(QWidget* parent, const char* name)
 {
     auto* label = new ui::TWakuLabel(QString(), parent);
@@ -48,21 +29,6 @@ ui::TWakuLabel* valueLabel(QWidget* parent, const char* name)
 }
 
 } // namespace
-
-BusyCursor::BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-BusyCursor::~BusyCursor() { QApplication::restoreOverrideCursor(); }
-
-void CursorSafePrompter::message(MsgKind kind, const std::string& title, const std::string& text)
-{
-    NormalCursor normal;
-    inner_.message(kind, title, text);
-}
-
-bool CursorSafePrompter::ask(MsgKind kind, const std::string& title, const std::string& text)
-{
-    NormalCursor normal;
-    return inner_.ask(kind, title, text);
-}
 
 ui::TFieldLabel* fieldHeading(const QString& text, bool input, QWidget* parent, int width)
 {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/widgets/Cursors.h"
 #include <QString>
 
 #include "core/Date.h"
@@ -19,26 +20,8 @@ namespace rimo::print {
 
 struct PrintPatient;
 
-// The hourglass while pages are prepared or sent to the printer.
-class BusyCursor {
-public:
-    BusyCursor();
-    ~BusyCursor();
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// Passes messages on to the real prompter with the normal cursor, so that a
-// message shown while pages are prepared is not covered by the hourglass.
-class CursorSafePrompter : public Prompter {
-public:
-    explicit CursorSafePrompter(Prompter& inner) : inner_(inner) {}
-    void message(MsgKind kind, const std::string& title, const std::string& text) override;
-    bool ask(MsgKind kind, const std::string& title, const std::string& text) override;
-
-private:
-    Prompter& inner_;
-};
+using ui::BusyCursor;
+using ui::CursorSafePrompter;
 
 // A field heading of the print dialogs: dark blue for entries, dark grey for
 // shown values.

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/NumberEdit.h"
@@ -37,36 +38,6 @@ using schedule::kAutoScTitle;
 const char* const kSection = "AUTOSC";
 
 // The hourglass while the schedule is planned and stored; a message shown
-// meanwhile gets the ordinary arrow.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-class ArrowWhileAsking : public Prompter {
-public:
-    explicit ArrowWhileAsking(Prompter& inner)
-        : inner_(inner)
-    {
-    }
-    void message(MsgKind kind, const std::string& title, const std::string& text) override
-    {
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        inner_.message(kind, title, text);
-        QApplication::restoreOverrideCursor();
-    }
-    bool ask(MsgKind kind, const std::string& title, const std::string& text) override
-    {
-        QApplication::setOverrideCursor(Qt::ArrowCursor);
-        const bool yes = inner_.ask(kind, title, text);
-        QApplication::restoreOverrideCursor();
-        return yes;
-    }
-
-private:
-    Prompter& inner_;
-};
-
 TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
 {
     auto* label = new TFieldLabel(text, kind, parent);
@@ -501,7 +472,7 @@ void TFrmAutoSC::bbtnExecClick()
     input.dmax = int(nedtDmax->value());
     input.note = edtBiko->text().toStdString();
 
-    ArrowWhileAsking prompter(context_.prompter);
+    CursorSafePrompter prompter(context_.prompter);
     try {
         schedule::AutoSchedule sc(*context_.db, prompter, clock_, input);
         if (!sc.Func_BefCheck()) {

@@ -36,7 +36,7 @@ using schedule::kDokujiTitle;
 enum class Target { None, Patient, StartDate, Pattern };
 
 // Passes everything on with the normal cursor and remembers the last message.
-class RememberingPrompter : public print::CursorSafePrompter {
+class RememberingPrompter : public CursorSafePrompter {
 public:
     using CursorSafePrompter::CursorSafePrompter;
     void message(MsgKind kind, const std::string& title, const std::string& text) override
@@ -274,7 +274,7 @@ void TFrmDokujiSC::Proc_DispDBG()
 {
     std::vector<TGridModel::Row> rows;
     guarded([&] {
-        print::BusyCursor wait;
+        BusyCursor wait;
         for (const schedule::PatternDoseRow& r :
             schedule::Func_LoadPatternDoses(*context_.db, cmbDokuji->currentData().toInt()))
             rows.push_back({ r.DYNO, r.WCD, r.WPTN, r.RNO, r.JNO, QString::fromStdString(r.NINIMK),
@@ -314,7 +314,7 @@ void TFrmDokujiSC::bbtnExecClick()
     RememberingPrompter prompter(context_.prompter);
     bool created = false;
     guarded([&] {
-        print::BusyCursor busy;
+        BusyCursor busy;
         schedule::CustomPatternPlanner planner(*context_.db, prompter, clock_);
         created = planner.create(input);
         if (created) FKNO = planner.FKNO();

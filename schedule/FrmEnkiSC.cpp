@@ -154,7 +154,7 @@ void TFrmEnkiSC::bbtnExecClick()
     const Date oldDate = Date::fromSerial(cmbBefDte->currentData().toInt());
     bool written = false;
     try {
-        print::BusyCursor busy;
+        BusyCursor busy;
         written = logic_.confirm(oldDate, dtpAftDte->date(), rdSuru->isChecked());
     } catch (const std::exception& e) {
         context_.prompter.message(MsgKind::Error, schedule::Postponement::kWriteTitle, e.what());

@@ -46,7 +46,7 @@ private:
     void bbtnExecClick();
 
     AppContext& context_;
-    print::CursorSafePrompter prompter_;
+    CursorSafePrompter prompter_;
     schedule::Postponement logic_;
     bool shown_ = false;
 };

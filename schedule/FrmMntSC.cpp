@@ -397,7 +397,7 @@ void TFrmMntSC::vaccineChanged(int index)
 {
     if (syncing_ || index < 0) return;
     readOptions();
-    print::BusyCursor busy;
+    BusyCursor busy;
     guarded([&] { editor_.Proc_SelVakzin(index); });
     showVaccine();
     showDates();
@@ -425,7 +425,7 @@ void TFrmMntSC::toDayClick()
 void TFrmMntSC::autoDayClick()
 {
     readOptions();
-    print::BusyCursor busy;
+    BusyCursor busy;
     guarded([&] { editor_.Proc_AutoDay(); });
     showDates();
     guarded([&] { Proc_Disp(); });

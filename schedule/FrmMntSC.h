@@ -88,7 +88,7 @@ private:
     template <typename F> void guarded(F&& f);
 
     AppContext& context_;
-    print::CursorSafePrompter prompter_;
+    CursorSafePrompter prompter_;
     db::ServerClock clock_;
     schedule::SingleVaccineEditor editor_;
     bool shown_ = false;

@@ -7,21 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/widgets/Cursors.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/Style.h"
 #include "core/Text.h"
 #include "setup/DatabaseSetup.h"
 
 namespace rimo::setup {
-namespace {
-
-// The hourglass for as long as the setup runs.
-struct BusyCursor {
-    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-} // namespace
 
 TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent), prompter_(prompter)
 {
@@ -106,7 +98,7 @@ void TFrmFstMain::bbtnUpdateClick()
     bbtnClose->setEnabled(false);
     bool done = false;
     if (Func_Connect()) {
-        BusyCursor busy;
+        ui::BusyCursor busy;
         DatabaseSetup setup(*db_, prompter_, [this](const std::string& text) { showProgress(text); });
         done = setup.Func_Execute();
     }

@@ -32,8 +32,7 @@ QVariant fromField(const pqxx::field& f)
     case kInt8: case kInt2: case kInt4:
         return QVariant::fromValue(f.as<long long>());
     case kDate: case kTimestamp: case kTimestampTz: {
-        const Date d = db::dateOf(f);
-        return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
+        return gridDate(db::dateOf(f));
     }
     default:
         return QString::fromUtf8(f.c_str());
@@ -41,6 +40,17 @@ QVariant fromField(const pqxx::field& f)
 }
 
 } // namespace
+
+QVariant gridDate(Date d)
+{
+    return d ? QVariant(QDate(d.year(), d.month(), d.day())) : QVariant();
+}
+
+Date dateOfGridValue(const QVariant& v)
+{
+    const QDate d = v.toDate();
+    return d.isValid() ? Date::fromYmd(d.year(), d.month(), d.day()) : Date();
+}
 
 TGridModel::TGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 

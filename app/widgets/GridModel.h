@@ -7,11 +7,17 @@
 #include <QColor>
 #include <QStringList>
 
+#include "core/Date.h"
+
 namespace pqxx {
 class result;
 }
 
 namespace rimo::ui {
+
+// A date as a grid cell holds it (a QDate, or nothing for the null date), and back.
+QVariant gridDate(Date d);
+Date dateOfGridValue(const QVariant& v);
 
 // How a click on a column title chooses the direction for a column that was
 // not the sort column: the master screens always start ascending; the day
