@@ -18,14 +18,13 @@
 #include "app/widgets/Labels.h"
 #include "app/widgets/Panel.h"
 #include "app/widgets/Style.h"
-#include "daily/Recording.h"
+#include "daily/FrmDoseList.h"
 #include "print/FrmPrnSC.h"
 #include "schedule/FrmEnkiSC.h"
 
 namespace rimo::ui {
 namespace {
 
-const QColor kGivenBackground(191, 223, 255);
 const QColor kDarkGreen(0, 100, 0);
 
 TFieldLabel* heading(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Shown)
@@ -151,24 +150,11 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
         const int name = std::max(width - 40 - (tenth + tenth + 42 + 100 + 42), 40);
         return std::vector<int> { tenth, name, tenth, 42, 100, 42 };
     });
-    model->setBackgroundRule([](const TGridModel& m, int row, int) -> std::optional<QColor> {
-        return m.value(row, "JFLG").toInt() == 1 ? kGivenBackground : QColor(Qt::white);
-    });
-    model->setForegroundRule([this](const TGridModel&, int row, int) -> std::optional<QColor> {
-        return row == dbgMei->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
-    });
-    QPalette palette = dbgMei->palette();
-    for (auto group : { QPalette::Active, QPalette::Inactive }) {
-        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
-    }
-    dbgMei->setPalette(palette);
-
-    ppmSC = new QMenu(dbgMei);
-    ppmSC->setObjectName(QStringLiteral("ppmSC"));
-    mnuJissi = ppmSC->addAction(QStringLiteral("実施"));
-    mnuTorikesi = ppmSC->addAction(QStringLiteral("取消"));
-    dbgMei->setContextMenuPolicy(Qt::CustomContextMenu);
+    colourDoseRows(dbgMei, model);
+    const DosePopup popup = makeDosePopup(dbgMei);
+    ppmSC = popup.ppmSC;
+    mnuJissi = popup.mnuJissi;
+    mnuTorikesi = popup.mnuTorikesi;
 
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -193,9 +179,6 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     });
     connect(cbKflg, &QCheckBox::clicked, this, &TFrmMeiVakzin::Proc_DispDBG);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmMeiVakzin::applyRowRules);
-    connect(dbgMei, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (dbgMei->currentRow() >= 0) ppmSC->popup(dbgMei->viewport()->mapToGlobal(at));
-    });
     connect(mnuJissi, &QAction::triggered, this, [this] { record(1); });
     connect(mnuTorikesi, &QAction::triggered, this, [this] { record(0); });
     connect(bbtnJissi, &QPushButton::clicked, this, [this] { record(1); });
@@ -302,25 +285,7 @@ void TFrmMeiVakzin::applyRowRules()
 
 void TFrmMeiVakzin::record(int KBN)
 {
-    const int row = dbgMei->currentRow();
-    if (row < 0) return;
-    const QString skey = model->value(row, "SKEY").toString();
-    const int KNO = model->value(row, "KNO").toInt();
-    const int WCD = model->value(row, "WCD").toInt();
-    const int RNO = model->value(row, "RNO").toInt();
-    try {
-        Recording(*context_.db, context_.prompter, clock_).Proc_Jissi(KNO, WCD, RNO, KBN);
-    } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, "実施処理", e.what());
-    }
-    Proc_DispDBG();
-    // The row is found again by its vaccine and dose number.
-    for (int r = 0; r < model->rowCount(); ++r) {
-        if (model->value(r, "SKEY").toString().startsWith(skey, Qt::CaseInsensitive)) {
-            dbgMei->setCurrentIndex(model->index(r, 0));
-            break;
-        }
-    }
+    recordCurrentDose(context_, clock_, dbgMei, model, KBN, [this] { Proc_DispDBG(); });
 }
 
 void TFrmMeiVakzin::bbtnEnkiClick()

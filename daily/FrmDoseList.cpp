@@ -1,0 +1,67 @@
+#include "daily/FrmDoseList.h"
+
+#include <QMenu>
+
+#include "app/widgets/Grid.h"
+#include "app/widgets/GridModel.h"
+#include "daily/Recording.h"
+
+namespace rimo::ui {
+
+void colourDoseRows(TDBGrid* grid, TGridModel* model)
+{
+    static const QColor given(191, 223, 255);
+    model->setBackgroundRule([](const TGridModel& m, int row, int) -> std::optional<QColor> {
+        return m.value(row, "JFLG").toInt() == 1 ? given : QColor(Qt::white);
+    });
+    model->setForegroundRule([grid](const TGridModel&, int row, int) -> std::optional<QColor> {
+        return row == grid->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
+    });
+    QPalette palette = grid->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
+        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
+    }
+    grid->setPalette(palette);
+}
+
+DosePopup makeDosePopup(TDBGrid* grid)
+{
+    DosePopup popup;
+    popup.ppmSC = new QMenu(grid);
+    popup.ppmSC->setObjectName(QStringLiteral("ppmSC"));
+    popup.mnuJissi = popup.ppmSC->addAction(QStringLiteral("実施"));
+    popup.mnuTorikesi = popup.ppmSC->addAction(QStringLiteral("取消"));
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu* menu = popup.ppmSC;
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu, [grid, menu](const QPoint& at) {
+        if (grid->currentRow() >= 0) menu->popup(grid->viewport()->mapToGlobal(at));
+    });
+    return popup;
+}
+
+void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN,
+                       const std::function<void()>& reload)
+{
+    const int row = grid->currentRow();
+    if (row < 0) return;
+    const QString skey = model->value(row, "SKEY").toString();
+    const int KNO = model->value(row, "KNO").toInt();
+    const int WCD = model->value(row, "WCD").toInt();
+    const int RNO = model->value(row, "RNO").toInt();
+    try {
+        Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN);
+    } catch (const std::exception& e) {
+        ctx.prompter.message(MsgKind::Error, "実施処理", e.what());
+    }
+    reload();
+    // The row is found again by its vaccine and dose number.
+    for (int r = 0; r < model->rowCount(); ++r) {
+        if (model->value(r, "SKEY").toString().startsWith(skey, Qt::CaseInsensitive)) {
+            grid->setCurrentIndex(model->index(r, 0));
+            break;
+        }
+    }
+}
+
+} // namespace rimo::ui
