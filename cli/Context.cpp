@@ -10,7 +10,7 @@ const char* const kDateRule = "日付は 1900-01-01 から 2099-12-31 の yyyy-m
 
 bool inRange(const std::optional<Date>& d)
 {
-    return d && d->year() >= 1900 && d->year() <= 2099;
+    return d && isStorableDate(*d);
 }
 
 } // namespace

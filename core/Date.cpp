@@ -124,4 +124,14 @@ int Func_GetAge(Date birth, Date reference)
     return age;
 }
 
+bool isStorableDate(Date d)
+{
+    return !d.isNull() && d.year() >= 1900 && d.year() <= 2099;
+}
+
+std::string storableDateText(const std::string& what)
+{
+    return what + "は1900年から2099年までの日付を入力してください。";
+}
+
 } // namespace rimo

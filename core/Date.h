@@ -50,4 +50,11 @@ private:
 // Completed years at `reference`; -1 when the birth date is later.
 int Func_GetAge(Date birth, Date reference);
 
+// The system keeps the dates 1900-01-01 to 2099-12-31 only; the null date is
+// none of them. Every write that takes a date from its caller refuses any
+// other date with storableDateText.
+bool isStorableDate(Date d);
+// "<what>は1900年から2099年までの日付を入力してください。"
+std::string storableDateText(const std::string& what);
+
 } // namespace rimo

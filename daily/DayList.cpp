@@ -4,14 +4,29 @@
 
 namespace rimo {
 
+// to_char(n, '0…0') of the database: a sign place (blank for positive), then
+// the digits with leading zeros, or '#' in every place when they do not fit.
+std::string fixedWidthNumber(long long n, int digits)
+{
+    std::string out(1, n < 0 ? '-' : ' ');
+    std::string text = std::to_string(n < 0 ? -n : n);
+    if (int(text.size()) > digits) return out + std::string(size_t(digits), '#');
+    return out + std::string(size_t(digits) - text.size(), '0') + text;
+}
+
+std::string doseKey(int WCD, int RNO)
+{
+    return fixedWidthNumber(WCD, 8) + fixedWidthNumber(RNO, 2);
+}
+
 std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGiven)
 {
+    // The list is opened all day long, so the statement carries only the
+    // stored values: the key and the marks are made here, and dates travel
+    // as dates rather than timestamps.
     std::string sql =
-        "SELECT D.\"KNO\", D.\"WCD\", D.\"RNO\", D.\"SDTE\", D.\"JFLG\", D.\"WPTN\","
-        " CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character varying(20)) AS SKEY,"
-        " W.\"WNAME\", H.\"ID\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\", Z.\"SEX\","
-        " CAST((CASE WHEN Z.\"SEX\" = 0 THEN '男' ELSE '女' END) AS character varying(1)) AS SEXMK,"
-        " CAST((CASE WHEN D.\"JFLG\" = 0 THEN '' ELSE '済' END) AS character varying(1)) AS JMK"
+        "SELECT D.\"KNO\", D.\"WCD\", D.\"RNO\", D.\"SDTE\"::date, D.\"JFLG\", D.\"WPTN\","
+        " W.\"WNAME\", H.\"ID\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date, Z.\"SEX\""
         " FROM \"RIMO\".\"D_VAKZINMSC\" D"
         " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON D.\"KNO\" = H.\"KNO\""
         " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
@@ -24,7 +39,7 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
         sql += " AND D.\"WCD\" = :WCD";
         p.set("WCD", WCD);
     }
-    sql += " ORDER BY \"KNO\", \"WCD\", \"RNO\"";
+    sql += " ORDER BY D.\"KNO\", D.\"WCD\", D.\"RNO\"";
     std::vector<DayRow> rows;
     const auto result = db.exec(sql, p);
     rows.reserve(result.size());
@@ -36,15 +51,16 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
         row.SDTE = db::dateOf(r[3]);
         row.JFLG = db::intOf(r[4]);
         row.WPTN = db::intOf(r[5]);
-        row.SKEY = db::textOf(r[6]);
-        row.WNAME = db::textOf(r[7]);
-        row.ID = db::intOf(r[8]);
-        row.NAME = db::textOf(r[9]);
-        row.KANA = db::textOf(r[10]);
-        row.BIRTH = db::dateOf(r[11]);
-        row.SEX = db::optIntOf(r[12]);
-        row.SEXMK = db::textOf(r[13]);
-        row.JMK = db::textOf(r[14]);
+        row.SKEY = doseKey(row.WCD, row.RNO);
+        row.WNAME = db::textOf(r[6]);
+        row.ID = db::intOf(r[7]);
+        row.NAME = db::textOf(r[8]);
+        row.KANA = db::textOf(r[9]);
+        row.BIRTH = db::dateOf(r[10]);
+        row.SEX = db::optIntOf(r[11]);
+        // A missing patient or sex shows as 女, as the list always did.
+        row.SEXMK = row.SEX == 0 ? "男" : "女";
+        row.JMK = !r[4].is_null() && row.JFLG == 0 ? "" : "済";
         rows.push_back(std::move(row));
     }
     return rows;

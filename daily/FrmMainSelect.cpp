@@ -1,5 +1,7 @@
 #include "daily/FrmMainSelect.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDate>
@@ -8,6 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -82,6 +85,7 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
+    dbgMei->setBeforeSort([this] { loadRest(); });
     dbgMei->setWidthRule([](int width) {
         std::vector<int> widths = { 80, 100, 120, 180, 45, 125, 100, 40 };
         int fixed = 0;
@@ -182,19 +186,22 @@ void TFrmMainSelect::Proc_Init()
     nedtID->setFocus();
 }
 
+void TFrmMainSelect::setPageSizes(int first, int next)
+{
+    firstPage_ = std::max(first, 1);
+    nextPage_ = std::max(next, 1);
+}
+
 void TFrmMainSelect::load()
 {
-    std::vector<TGridModel::Row> rows;
-    const long long id = nedtID->value();
+    ++generation_;
+    hideCompleted_ = cbKflg->isChecked();
+    patientId_ = nedtID->value();
+    lastKNO_ = 0;
     // A number beyond the column's range has no schedule.
-    if (id <= kMaxPatientId) {
-        BusyCursor busy;
-        for (const ScheduleRow& r : loadSchedules(*context_.db, cbKflg->isChecked(), id))
-            rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.ID),
-                gridDate(r.SCDTE), gridDate(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI,
-                r.DMAX, QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
-                r.SEX ? QVariant(*r.SEX) : QVariant() });
-    }
+    loading_ = patientId_ <= kMaxPatientId;
+    std::vector<TGridModel::Row> rows;
+    if (loading_) rows = fetchPage(firstPage_);
     model->setRows(
         { "KNO", "ID", "SCDTE", "STRDTE", "KFLG", "BIKO", "DOUJI", "FDOUJI", "DMAX", "NAME", "KANA", "BIRTH", "SEX" },
         std::move(rows));
@@ -203,6 +210,51 @@ void TFrmMainSelect::load()
     dbgMei->horizontalHeader()->setSortIndicatorShown(false);
     if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
     applyButtons();
+    if (loading_) fetchNextPageLater();
+}
+
+std::vector<TGridModel::Row> TFrmMainSelect::fetchPage(int limit)
+{
+    const auto page = loadSchedulePage(*context_.db, hideCompleted_, patientId_, lastKNO_, limit);
+    if (int(page.size()) < limit) loading_ = false;
+    if (!page.empty()) lastKNO_ = page.back().KNO;
+    std::vector<TGridModel::Row> rows;
+    rows.reserve(page.size());
+    for (const ScheduleRow& r : page)
+        rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.ID), gridDate(r.SCDTE),
+            gridDate(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI, r.DMAX,
+            QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
+            r.SEX ? QVariant(*r.SEX) : QVariant() });
+    return rows;
+}
+
+void TFrmMainSelect::fetchNextPageLater()
+{
+    // One page per turn of the event loop: typing, scrolling and clicks are
+    // served between pages.
+    QTimer::singleShot(0, this, [this, generation = generation_] {
+        if (generation != generation_ || !loading_) return;
+        try {
+            model->appendRows(fetchPage(nextPage_));
+        } catch (const std::exception& e) {
+            loading_ = false;
+            context_.prompter.message(MsgKind::Error, kCaption, e.what());
+            return;
+        }
+        if (loading_) fetchNextPageLater();
+    });
+}
+
+void TFrmMainSelect::loadRest(int untilKNO)
+{
+    if (!loading_ || lastKNO_ >= untilKNO) return;
+    BusyCursor busy;
+    try {
+        while (loading_ && lastKNO_ < untilKNO) model->appendRows(fetchPage(nextPage_));
+    } catch (const std::exception& e) {
+        loading_ = false;
+        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+    }
 }
 
 void TFrmMainSelect::Proc_DispDBG()
@@ -235,6 +287,9 @@ int TFrmMainSelect::selectedKNO() const
 
 bool TFrmMainSelect::locate(int KNO)
 {
+    // The list is in schedule-number order until sorted, and a sort loads
+    // every page first: the row is on a fetched page or on none.
+    loadRest(KNO);
     const int row = model->findRow("KNO", QVariant::fromValue<long long>(KNO));
     if (row < 0) return false;
     dbgMei->setCurrentIndex(model->index(row, 0));

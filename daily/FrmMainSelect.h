@@ -1,8 +1,11 @@
 #pragma once
 #include <functional>
+#include <limits>
+#include <vector>
 
 #include "app/screens/AppContext.h"
 #include "app/screens/FrmBase.h"
+#include "app/widgets/GridModel.h"
 
 class QCheckBox;
 class QToolButton;
@@ -10,7 +13,6 @@ class QToolButton;
 namespace rimo::ui {
 
 class TDBGrid;
-class TGridModel;
 class TNumberEdit;
 
 // The patient schedule overview: one row per stored schedule with its
@@ -39,6 +41,16 @@ public:
     // KNO of the selected row, 0 when none.
     int selectedKNO() const;
 
+    // The list shows its first page at once and fetches the others between
+    // events, so a clinic's ten years never freeze the window. Tests make
+    // the pages small.
+    void setPageSizes(int first, int next);
+    // True while pages of the list remain to be fetched.
+    bool loading() const { return loading_; }
+    // Fetches the remaining pages now, up to schedule `untilKNO` (before a
+    // sort, or to find a row that may lie further on).
+    void loadRest(int untilKNO = std::numeric_limits<int>::max());
+
     TNumberEdit* nedtID;
     QToolButton* sbSrc;
     QCheckBox* cbKflg;
@@ -61,6 +73,8 @@ protected:
 private:
     void Proc_Init();
     void load();
+    std::vector<TGridModel::Row> fetchPage(int limit);
+    void fetchNextPageLater();
     void applyButtons();
     void sbSrcClick();
     void bbtnDelClick();
@@ -69,6 +83,16 @@ private:
 
     AppContext& context_;
     bool shown_ = false;
+
+    // The list being loaded: its filters, the last schedule fetched, and a
+    // generation that a reload advances so a pending page of the old list
+    // is dropped.
+    int firstPage_ = 500, nextPage_ = 5000;
+    bool loading_ = false;
+    bool hideCompleted_ = false;
+    long long patientId_ = 0;
+    int lastKNO_ = 0;
+    unsigned generation_ = 0;
 };
 
 } // namespace rimo::ui

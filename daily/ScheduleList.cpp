@@ -4,10 +4,16 @@
 
 namespace rimo {
 
-std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, long long patientId)
+namespace {
+
+// The overview's statement; `page` adds the key range and the page size.
+std::vector<ScheduleRow> querySchedules(db::Database& db, bool hideCompleted, long long patientId,
+                                        std::optional<std::pair<int, int>> page)
 {
-    std::string sql = "SELECT D.\"KNO\", D.\"ID\", D.\"SCDTE\", D.\"KFLG\", D.\"BIKO\", D.\"DOUJI\", D.\"FDOUJI\","
-                      " D.\"DMAX\", D.\"STRDTE\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\", Z.\"SEX\""
+    // Dates travel as dates: the list shows days, and turning sixty thousand
+    // timestamps into text is a good part of the statement's work.
+    std::string sql = "SELECT D.\"KNO\", D.\"ID\", D.\"SCDTE\"::date, D.\"KFLG\", D.\"BIKO\", D.\"DOUJI\","
+                      " D.\"FDOUJI\", D.\"DMAX\", D.\"STRDTE\"::date, Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date, Z.\"SEX\""
                       " FROM \"RIMO\".\"D_VAKZINHSC\" D LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\""
                       " WHERE D.\"ID\" > 0";
     db::Params p;
@@ -16,8 +22,16 @@ std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, lon
         sql += " AND D.\"ID\" = :ID";
         p.set("ID", patientId);
     }
+    if (page) {
+        sql += " AND D.\"KNO\" > :AFTER";
+        p.set("AFTER", page->first);
+    }
     // The list shows the schedules in the order they were made until a column is sorted.
     sql += " ORDER BY D.\"KNO\"";
+    if (page) {
+        sql += " LIMIT :LIMIT";
+        p.set("LIMIT", page->second);
+    }
     std::vector<ScheduleRow> rows;
     const auto result = db.exec(sql, p);
     rows.reserve(result.size());
@@ -39,6 +53,19 @@ std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, lon
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+} // namespace
+
+std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, long long patientId)
+{
+    return querySchedules(db, hideCompleted, patientId, std::nullopt);
+}
+
+std::vector<ScheduleRow> loadSchedulePage(db::Database& db, bool hideCompleted, long long patientId, int afterKNO,
+                                          int limit)
+{
+    return querySchedules(db, hideCompleted, patientId, std::pair(afterKNO, limit));
 }
 
 bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)

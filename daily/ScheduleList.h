@@ -26,6 +26,14 @@ struct ScheduleRow {
 // only open ones when `hideCompleted`, only one patient's when `patientId` > 0.
 std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, long long patientId);
 
+// The same list a page at a time, in schedule-number order: at most `limit`
+// headers with a number above `afterKNO`. A window shows the first page at
+// once and fetches the rest while staying responsive; each page reads the
+// primary key from where the last one ended, so a page costs the same
+// wherever it lies.
+std::vector<ScheduleRow> loadSchedulePage(db::Database& db, bool hideCompleted, long long patientId, int afterKNO,
+                                          int limit);
+
 // Deletes a schedule with all its lines after asking "削除してよろしいですか？".
 // True when deleted.
 bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO);

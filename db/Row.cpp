@@ -35,7 +35,8 @@ std::string textOf(const pqxx::field& f)
 Date dateOf(const pqxx::field& f)
 {
     if (f.is_null()) return {};
-    const std::string s = f.as<std::string>();
+    // A date or a timestamp: the day is the first ten characters.
+    const std::string_view s(f.c_str(), f.size());
     return Date::parse(s.substr(0, 10)).value_or(Date{});
 }
 

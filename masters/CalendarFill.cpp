@@ -1,6 +1,7 @@
 #include "masters/CalendarFill.h"
 
 #include <set>
+#include <utility>
 
 #include "db/Row.h"
 #include "masters/Holidays.h"
@@ -9,6 +10,11 @@ namespace rimo {
 
 bool CalendarFill::Func_ChkBef(const CalendarFillOptions& o)
 {
+    for (const auto& [d, what] : {std::pair(o.from, "開始日"), std::pair(o.to, "終了日")})
+        if (!isStorableDate(d)) {
+            prompter_.message(MsgKind::Warning, kCalendarTitle, storableDateText(what));
+            return false;
+        }
     if (o.from > o.to) {
         prompter_.message(MsgKind::Warning, kCalendarTitle, "期間が開始日＞終了日となっています。");
         return false;

@@ -19,6 +19,12 @@ std::set<int> MonthCalendar::closedDays(int year, int month)
 
 bool MonthCalendar::switchDay(Date day, bool close)
 {
+    // The screen pages through months without end; no day outside the
+    // storable years is kept.
+    if (!isStorableDate(day)) {
+        prompter_.message(MsgKind::Warning, kCalendarTitle, storableDateText("接種不可能日"));
+        return false;
+    }
     const db::Params p = db::Params().set("DTE", day);
     try {
         db::Transaction tx(db_);

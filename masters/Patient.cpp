@@ -41,8 +41,9 @@ PatientField checkPatientFits(const Patient& p, Prompter& prompter, const char* 
             return t.field;
         }
     }
-    if (p.BIRTH && (p.BIRTH.year() < 1900 || p.BIRTH.year() > 2099)) {
-        prompter.message(MsgKind::Warning, title, "生年月日は1900年から2099年までの日付を入力してください。");
+    // A missing birth date is left to the register's own check.
+    if (p.BIRTH && !isStorableDate(p.BIRTH)) {
+        prompter.message(MsgKind::Warning, title, storableDateText("生年月日"));
         return PatientField::BIRTH;
     }
     if (p.SEX != 0 && p.SEX != 1) return PatientField::SEX;

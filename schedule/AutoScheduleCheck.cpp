@@ -69,6 +69,7 @@ bool AutoSchedule::Func_BefCheck()
     const auto kanja
         = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", Params().set("ID", input_.patientId));
     if (kanja.empty()) return refuse("存在しない患者番号です。", Focus::PatientId);
+    if (!isStorableDate(input_.startDate)) return refuse(storableDateText("接種開始日"), Focus::StartDate);
     FBirth_ = db::dateOf(col(kanja[0], "BIRTH"));
     if (input_.startDate < FBirth_) return refuse("接種日が生年月日未満です。", Focus::StartDate);
     if (input_.vaccines.empty()) return refuse("作成対象ワクチンが指定されていません。");

@@ -13,12 +13,13 @@ namespace rimo::schedule {
 
 bool CustomPatternPlanner::Func_BefCheck(const CustomPlanInput& in)
 {
-    const auto warn = [&](const char* text) {
+    const auto warn = [&](const std::string& text) {
         prompter_.message(MsgKind::Warning, kDokujiTitle, text);
         return false;
     };
     if (in.patientId == 0) return warn("患者が指定されていません。");
     if (in.patientId < 0 || in.patientId > 2147483647) return warn("存在しない患者番号です。");
+    if (!isStorableDate(in.startDate)) return warn(storableDateText("接種開始日"));
     const db::Params p = db::Params().set("ID", in.patientId);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1", p).empty()
         && !prompter_.ask(MsgKind::Information, "接種スケジュール作成",

@@ -1,6 +1,7 @@
 #include "schedule/Postponement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
@@ -46,6 +47,11 @@ bool Postponement::Proc_Init(int FKNO)
 
 bool Postponement::Func_BefCheck(Date oldDate, Date newDate, bool replan)
 {
+    for (const auto& [d, what] : {std::pair(oldDate, "変更対象日付"), std::pair(newDate, "変更日付")})
+        if (!isStorableDate(d)) {
+            prompter_.message(MsgKind::Warning, kCheckTitle, storableDateText(what));
+            return false;
+        }
     if (newDate == oldDate) {
         prompter_.message(MsgKind::Warning, kCheckTitle, "変更日付が変更前日付と同じです。");
         return false;

@@ -17,6 +17,7 @@ bool SingleVaccineEditor::Proc_AutoDay()
     const Date birth = FBirth();
     // Without a birth date the month age never grows: no window is reached.
     if (birth.isNull()) return refuse(kAutoScTitle, v->WNAME + "の接種開始日が接種可能範囲外です。");
+    if (!isStorableDate(start)) return refuse(kAutoScTitle, storableDateText("接種開始日"), Focus::DateField, 1);
     const int msu = Func_GetMAge(start, birth);
     if (!Func_SetWorkingSet(Purpose::AutoDay, msu)) return false;
 

@@ -187,6 +187,9 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
     warnings_.clear();
     const TVakzin* v = selectedVaccine();
     if (!v) return refuse(kScheduleCaption, "ワクチンが選択されていません。", Focus::VaccineList);
+    // Rows may hold any date a caller set, or one moved on by "次接種可能日".
+    if (!isStorableDate(date(1)))
+        return refuse(kScheduleCaption, storableDateText("接種開始日"), Focus::DateField, 1);
 
     // Without a birth date no age window can be reached.
     const int msu = Func_GetMAge(date(1), FBirth());
@@ -196,6 +199,8 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
 
     Date prev = date(1);
     for (int n = 2; n <= kDoseRows && n <= *kaisu; ++n) {
+        if (!isStorableDate(date(n)))
+            return refuse(kScheduleCaption, storableDateText(std::to_string(n) + "回目の接種日"), Focus::DateField, n);
         if (date(n) <= prev)
             return refuse(
                 kScheduleCaption, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField, n);

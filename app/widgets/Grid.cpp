@@ -40,7 +40,9 @@ int TDBGrid::currentRow() const
 
 void TDBGrid::titleClicked(int column)
 {
-    if (!model_ || !model_->sortByColumn(column)) return;
+    if (!model_) return;
+    if (beforeSort_) beforeSort_();
+    if (!model_->sortByColumn(column)) return;
     emit sorted();
 }
 

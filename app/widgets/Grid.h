@@ -28,6 +28,9 @@ public:
     // grid's width instead of the shares: one width per column.
     using WidthRule = std::function<std::vector<int>(int gridWidth)>;
     void setWidthRule(WidthRule rule);
+    // Runs before a click on a column title sorts the rows: a list that is
+    // still loading completes itself so that the sort covers every row.
+    void setBeforeSort(std::function<void()> prepare) { beforeSort_ = std::move(prepare); }
 
 signals:
     // The rows were sorted by a click on a column title.
@@ -42,6 +45,7 @@ private:
 
     TGridModel* model_ = nullptr;
     WidthRule widthRule_;
+    std::function<void()> beforeSort_;
 };
 
 } // namespace rimo::ui

@@ -69,6 +69,15 @@ void TGridModel::setRows(QStringList fields, std::vector<Row> rows)
     endResetModel();
 }
 
+void TGridModel::appendRows(std::vector<Row> rows)
+{
+    if (rows.empty()) return;
+    const int first = int(rows_.size());
+    beginInsertRows({}, first, first + int(rows.size()) - 1);
+    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    endInsertRows();
+}
+
 void TGridModel::load(const pqxx::result& result)
 {
     QStringList fields;

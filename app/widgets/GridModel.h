@@ -52,6 +52,9 @@ public:
     // Replaces the rows (in the order given, normally the database's order).
     // `fields` names the values of each row.
     void setRows(QStringList fields, std::vector<Row> rows);
+    // Adds rows of the same fields after the last one (the next page of a
+    // list that is still loading).
+    void appendRows(std::vector<Row> rows);
     // Loads a query result: integers as numbers, dates and timestamps as
     // QDate, NULL as an invalid QVariant, everything else as text.
     void load(const pqxx::result& result);

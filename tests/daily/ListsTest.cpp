@@ -70,6 +70,19 @@ TEST_F(ListsTest, DayListFiltersAndMarks)
     EXPECT_EQ(shownVaccines(db).size(), 12u);
 }
 
+// The day list makes the key itself; it must read exactly as the database's
+// to_char writes it, or finding a row again after recording fails.
+TEST_F(ListsTest, DoseKeyMatchesTheDatabaseFormat)
+{
+    db::Database db(*conninfo);
+    const std::pair<int, int> cases[] = {{10, 1}, {0, 0}, {99999999, 99}, {100000000, 100}, {-5, -1}, {2147483647, 7}};
+    for (const auto& [wcd, rno] : cases) {
+        const auto r = db.exec("SELECT to_char(CAST(:W AS integer),'00000000') || to_char(CAST(:R AS integer),'00')",
+                               db::Params().set("W", wcd).set("R", rno));
+        EXPECT_EQ(doseKey(wcd, rno), r[0][0].as<std::string>()) << wcd << " " << rno;
+    }
+}
+
 TEST_F(ListsTest, DeletingAScheduleAsksAndTakesItsLines)
 {
     db::Database db(test::TestCluster::instance().createSetupDatabase("del"));

@@ -189,3 +189,55 @@ TEST_F(Overview, AutomaticCreationClosedWithoutCreatingDoesNotReload)
     EXPECT_TRUE(opened);
     EXPECT_EQ(screen.model->rowCount(), 3);
 }
+
+// A clinic's ten years are too many rows to fetch before the window answers:
+// the list shows its first page at once and fetches the rest between events.
+// A sort, a search for a row and a reload each see the whole list exactly once.
+TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
+{
+    addPatient(1, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2020-04-01"));
+    for (int kno = 1; kno <= 8; ++kno)
+        addSchedule(kno, 1, { { 10, 1, day("2024-05-01") } }, kno % 3 == 0 ? 1 : 0, "第" + std::to_string(kno));
+    auto screen = std::make_unique<TFrmMainSelect>(*context);
+    test::showActive(screen.get());
+    TGridModel& m = *screen->model;
+    screen->setPageSizes(2, 3);
+    const QStringList all = { "1", "2", "3", "4", "5", "6", "7", "8" };
+    const auto waitForAll = [&] { QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 5000); };
+
+    screen->Proc_DispDBG();
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "2" }));
+    EXPECT_TRUE(screen->loading());
+    EXPECT_EQ(screen->selectedKNO(), 1);
+    waitForAll();
+    EXPECT_EQ(test::columnTexts(m, 0), all);
+    EXPECT_EQ(screen->selectedKNO(), 1); // fetching more does not move the cursor
+
+    // A sort while pages are missing sorts every row.
+    screen->Proc_DispDBG();
+    ASSERT_TRUE(screen->loading());
+    test::clickTitle(screen->dbgMei, 8); // 備考 descending after the first sort
+    EXPECT_FALSE(screen->loading());
+    EXPECT_EQ(m.rowCount(), 8);
+    test::clickTitle(screen->dbgMei, 0); // a new column: descending
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "8", "7", "6", "5", "4", "3", "2", "1" }));
+
+    // A row beyond the fetched pages is found.
+    screen->Proc_DispDBG();
+    ASSERT_TRUE(screen->locate(7));
+    EXPECT_EQ(screen->selectedKNO(), 7);
+    EXPECT_FALSE(screen->locate(99));
+
+    // A reload while pages are pending drops the old list's pages.
+    screen->Proc_DispDBG();
+    screen->Proc_DispDBG();
+    waitForAll();
+    EXPECT_EQ(test::columnTexts(m, 0), all);
+
+    // The filter holds on every page.
+    QTest::mouseClick(screen->cbKflg, Qt::LeftButton);
+    waitForAll();
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "2", "4", "5", "7", "8" }));
+    EXPECT_TRUE(prompter.records().empty());
+    screen->close();
+}

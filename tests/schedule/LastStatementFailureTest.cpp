@@ -8,7 +8,11 @@
 #include "daily/ScheduleList.h"
 #include "db/Row.h"
 #include "masters/CustomPatterns.h"
+#include "masters/PatientRegister.h"
+#include "masters/Users.h"
+#include "masters/VaccineKinds.h"
 #include "masters/VaccinePatterns.h"
+#include "masters/Vaccines.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/CustomPatternPlan.h"
 #include "tests/support/TestCluster.h"
@@ -21,7 +25,8 @@ namespace {
 std::string snapshot(db::Database& db)
 {
     std::string all;
-    for (const char* t : {"D_VAKZINHSC", "D_VAKZINMSC", "M_VAKZINPTN", "M_VAKZINSC", "M_DYSCH", "M_DYSCM"})
+    for (const char* t : {"D_VAKZINHSC", "D_VAKZINMSC", "M_VAKZINPTN", "M_VAKZINSC", "M_DYSCH", "M_DYSCM", "M_KANJA",
+                          "M_USER", "M_VAKZIN", "M_VAKZINSYU"})
         for (const auto& r : db.exec(std::string("SELECT t::text FROM \"RIMO\".\"") + t + "\" t ORDER BY 1"))
             all += std::string(t) + r[0].as<std::string>() + "\n";
     return all;
@@ -79,12 +84,82 @@ TEST(LastStatementFailure, EveryWriteIsAllOrNothing)
          }},
         {"custom pattern copy", "M_DYSCM", "INSERT", "コピーに失敗しました。",
          [](db::Database& db, Prompter& p) { return CustomPatternList(db, p).copy({1, "初回のみ同時接種せず"}).has_value(); }},
+        {"new patient", "M_KANJA", "INSERT", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             Patient pt;
+             pt.ID = 8;
+             pt.NAME = "佐藤";
+             pt.BIRTH = *Date::parse("2021-01-05");
+             return PatientRegister(db, p, false).save(pt);
+         }},
+        {"changed patient", "M_KANJA", "UPDATE", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             PatientRegister reg(db, p, false);
+             Patient pt = *reg.Proc_DspKanja(7);
+             pt.KANA = "ヤマダ";
+             return reg.save(pt);
+         }},
+        {"patient deletion", "M_KANJA", "DELETE", "削除に失敗しました。",
+         [](db::Database& db, Prompter& p) { return PatientRegister(db, p, false).remove(7); }},
+        {"new user", "M_USER", "INSERT", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) { return UserMaster(db, p).save({"taro", "pw", "太郎", "たろう"}); }},
+        {"changed user", "M_USER", "UPDATE", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             UserMaster users(db, p);
+             User u = *users.find("admin");
+             u.PASSW = "changed";
+             return users.save(u);
+         }},
+        {"user deletion", "M_USER", "DELETE", "削除に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             UserMaster users(db, p);
+             return users.remove(users.find("admin"), "taro");
+         }},
+        {"new vaccine kind", "M_VAKZINSYU", "INSERT", "登録に失敗しました。",
+         [](db::Database& db, Prompter& p) { return VaccineKindMaster(db, p).save({40, "新種別", "新", 1, 2}); }},
+        {"changed vaccine kind", "M_VAKZINSYU", "UPDATE", "登録に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             VaccineKindMaster kinds(db, p);
+             VaccineKind k = *kinds.find(20);
+             k.KANKAKU = 14;
+             return kinds.save(k);
+         }},
+        {"vaccine kind deletion", "M_VAKZINSYU", "DELETE", "削除に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             VaccineKindMaster kinds(db, p);
+             return kinds.remove(kinds.find(30));
+         }},
+        {"new vaccine", "M_VAKZIN", "INSERT", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             Vaccine v;
+             v.WCD = 901;
+             v.WNAME = "新ワクチン";
+             v.WRNAME = "新ワ";
+             v.KIGO = "新";
+             v.WSYU = 20;
+             return VaccineMaster(db, p).save(v);
+         }},
+        {"changed vaccine", "M_VAKZIN", "UPDATE", "更新に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             VaccineMaster vaccines(db, p);
+             Vaccine v = *vaccines.find(10);
+             v.DSPFLG = 1;
+             return vaccines.save(v);
+         }},
+        {"vaccine deletion", "M_VAKZIN", "DELETE", "削除に失敗しました。",
+         [](db::Database& db, Prompter& p) {
+             VaccineMaster vaccines(db, p);
+             return vaccines.remove(vaccines.find(900));
+         }},
     };
     for (const auto& c : cases) {
         db::Database db(test::TestCluster::instance().createSetupDatabase("last"));
         db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01')");
         db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (1,7,0)");
         db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES (1,10,1,'2020-06-01',0,10)");
+        // A kind no vaccine uses and a vaccine without patterns: both may be deleted.
+        db.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" VALUES (30,'未使用','未',0,0)");
+        db.exec("INSERT INTO \"RIMO\".\"M_VAKZIN\" VALUES (900,'ﾐｼﾖｳ','未使用','未使',20,0,0,'未')");
         const std::string before = snapshot(db);
         failOn(db, c.table, c.event);
         ScriptedPrompter prompter({}, true);
