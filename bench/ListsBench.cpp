@@ -96,6 +96,28 @@ size_t literalOverdue()
         .size();
 }
 
+// The overview as the window loads it: the first page, which the window
+// waits for, or every page one after another, as fetched between events.
+constexpr int kFirstPage = 500;
+constexpr int kNextPage = 5000;
+
+size_t overviewFirstPage(bool hide, int id)
+{
+    return loadSchedulePage(database(), hide, id, 0, kFirstPage).size();
+}
+
+size_t overviewAllPages(bool hide)
+{
+    size_t rows = 0;
+    int last = 0;
+    for (int limit = kFirstPage;; limit = kNextPage) {
+        const auto page = loadSchedulePage(database(), hide, 0, last, limit);
+        rows += page.size();
+        if (int(page.size()) < limit) return rows;
+        last = page.back().KNO;
+    }
+}
+
 size_t detail(int kno)
 {
     return database()
@@ -204,11 +226,15 @@ void registerAll()
     add("day list/literal", [] { return literalDayList(); });
     add("day list/ours", [] { return loadDayList(database(), kDay, 0, false).size(); });
     add("overview/literal", [] { return literalOverview(false, 0); });
-    add("overview/ours", [] { return loadSchedules(database(), false, 0).size(); });
+    add("overview/ours", [] { return overviewFirstPage(false, 0); });
+    add("overview all pages/literal", [] { return literalOverview(false, 0); });
+    add("overview all pages/ours", [] { return overviewAllPages(false); });
     add("overview hide completed/literal", [] { return literalOverview(true, 0); });
-    add("overview hide completed/ours", [] { return loadSchedules(database(), true, 0).size(); });
+    add("overview hide completed/ours", [] { return overviewFirstPage(true, 0); });
+    add("overview hide completed all pages/literal", [] { return literalOverview(true, 0); });
+    add("overview hide completed all pages/ours", [] { return overviewAllPages(true); });
     add("overview one patient/literal", [] { return literalOverview(false, 4242); });
-    add("overview one patient/ours", [] { return loadSchedules(database(), false, 4242).size(); });
+    add("overview one patient/ours", [] { return overviewFirstPage(false, 4242); });
     add("detail/literal", [] { return detail(4242); });
     add("detail/ours", [] { return detail(4242); });
     add("overdue list/literal", [] { return literalOverdue(); });

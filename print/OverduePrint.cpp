@@ -49,12 +49,14 @@ void OverduePrint::Proc_Init()
 void OverduePrint::Proc_SetArray(Date date, int wcd)
 {
     aryPrn.clear();
+    // Dates travel as dates: tens of thousands of timestamps turned into
+    // text would be most of the statement's work.
     std::string sql = "SELECT"
-                      "  M.\"SDTE\""
+                      "  M.\"SDTE\"::date"
                       ", M.\"RNO\""
                       ", H.\"ID\""
                       ", Z.\"NAME\""
-                      ", Z.\"BIRTH\""
+                      ", Z.\"BIRTH\"::date"
                       ", Z.\"SEX\""
                       ", V.\"WNAME\""
                       "  FROM \"RIMO\".\"D_VAKZINMSC\" M"
@@ -74,13 +76,13 @@ void OverduePrint::Proc_SetArray(Date date, int wcd)
     sql += " ORDER BY M.\"SDTE\"";
     for (const auto& r : db_.exec(sql, params)) {
         TrecPRN rec;
-        rec.SDTE = db::dateOf(db::col(r, "SDTE"));
-        rec.RNO = db::intOf(db::col(r, "RNO"));
-        rec.ID = db::intOf(db::col(r, "ID"));
-        rec.KNJNM = db::textOf(db::col(r, "NAME"));
-        rec.BIRTH = db::dateOf(db::col(r, "BIRTH"));
-        rec.SEX = db::intOf(db::col(r, "SEX"));
-        rec.WNAME = db::textOf(db::col(r, "WNAME"));
+        rec.SDTE = db::dateOf(r[0]);
+        rec.RNO = db::intOf(r[1]);
+        rec.ID = db::intOf(r[2]);
+        rec.KNJNM = db::textOf(r[3]);
+        rec.BIRTH = db::dateOf(r[4]);
+        rec.SEX = db::intOf(r[5]);
+        rec.WNAME = db::textOf(r[6]);
         aryPrn.push_back(std::move(rec));
     }
 }
