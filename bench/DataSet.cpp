@@ -169,7 +169,9 @@ void generateDataSet(db::Database& db, const DataSetSize& size, const std::funct
         }
     }
     flush();
-    db.exec("ANALYZE");
+    // As the server's autovacuum leaves a clinic's tables: statistics made,
+    // and the visibility map set so that covering indexes answer alone.
+    db.exec("VACUUM ANALYZE");
     progress("done: " + std::to_string(kno) + " schedules");
 }
 

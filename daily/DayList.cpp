@@ -23,13 +23,17 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
 {
     // The list is opened all day long, so the statement carries only the
     // stored values: the key and the marks are made here, and dates travel
-    // as dates rather than timestamps.
+    // as dates rather than timestamps. Each line looks up its schedule's
+    // patient through the keys (the fence keeps the planner from hashing
+    // every header instead, which it prefers on some statistics and which
+    // costs several times as much).
     std::string sql =
-        "SELECT D.\"KNO\", D.\"WCD\", D.\"RNO\", D.\"SDTE\"::date, D.\"JFLG\", D.\"WPTN\","
-        " W.\"WNAME\", H.\"ID\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date, Z.\"SEX\""
+        "SELECT D.\"KNO\", D.\"WCD\", D.\"RNO\", D.\"JFLG\", D.\"WPTN\","
+        " W.\"WNAME\", P.\"ID\", P.\"NAME\", P.\"KANA\", P.\"BIRTH\", P.\"SEX\""
         " FROM \"RIMO\".\"D_VAKZINMSC\" D"
-        " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON D.\"KNO\" = H.\"KNO\""
-        " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
+        " LEFT JOIN LATERAL (SELECT H.\"ID\", Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date AS \"BIRTH\", Z.\"SEX\""
+        "   FROM \"RIMO\".\"D_VAKZINHSC\" H LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
+        "   WHERE H.\"KNO\" = D.\"KNO\" OFFSET 0) P ON true"
         " LEFT JOIN \"RIMO\".\"M_VAKZIN\" W ON D.\"WCD\" = W.\"WCD\""
         " WHERE D.\"SDTE\" >= TO_DATE(:SDTE,'YYYY-MM-DD') AND D.\"SDTE\" < TO_DATE(:SDTE,'YYYY-MM-DD') + 1";
     db::Params p;
@@ -48,19 +52,19 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
         row.KNO = db::intOf(r[0]);
         row.WCD = db::intOf(r[1]);
         row.RNO = db::intOf(r[2]);
-        row.SDTE = db::dateOf(r[3]);
-        row.JFLG = db::intOf(r[4]);
-        row.WPTN = db::intOf(r[5]);
+        row.SDTE = day; // the range holds that day's lines only
+        row.JFLG = db::intOf(r[3]);
+        row.WPTN = db::intOf(r[4]);
         row.SKEY = doseKey(row.WCD, row.RNO);
-        row.WNAME = db::textOf(r[6]);
-        row.ID = db::intOf(r[7]);
-        row.NAME = db::textOf(r[8]);
-        row.KANA = db::textOf(r[9]);
-        row.BIRTH = db::dateOf(r[10]);
-        row.SEX = db::optIntOf(r[11]);
+        row.WNAME = db::textOf(r[5]);
+        row.ID = db::intOf(r[6]);
+        row.NAME = db::textOf(r[7]);
+        row.KANA = db::textOf(r[8]);
+        row.BIRTH = db::dateOf(r[9]);
+        row.SEX = db::optIntOf(r[10]);
         // A missing patient or sex shows as 女, as the list always did.
         row.SEXMK = row.SEX == 0 ? "男" : "女";
-        row.JMK = !r[4].is_null() && row.JFLG == 0 ? "" : "済";
+        row.JMK = !r[3].is_null() && row.JFLG == 0 ? "" : "済";
         rows.push_back(std::move(row));
     }
     return rows;
