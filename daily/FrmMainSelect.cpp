@@ -85,7 +85,7 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
-    dbgMei->setBeforeSort([this] { loadRest(); });
+    dbgMei->setLoadAll([this] { loadRest(); });
     dbgMei->setWidthRule([](int width) {
         std::vector<int> widths = { 80, 100, 120, 180, 45, 125, 100, 40 };
         int fixed = 0;

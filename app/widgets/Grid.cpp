@@ -41,7 +41,7 @@ int TDBGrid::currentRow() const
 void TDBGrid::titleClicked(int column)
 {
     if (!model_) return;
-    if (beforeSort_) beforeSort_();
+    if (loadAll_) loadAll_();
     if (!model_->sortByColumn(column)) return;
     emit sorted();
 }
@@ -82,6 +82,12 @@ void TDBGrid::applyColumnWidths()
         setColumnWidth(c, std::max(w, 0));
         used += w;
     }
+}
+
+QModelIndex TDBGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier) && loadAll_) loadAll_();
+    return QTableView::moveCursor(action, modifiers);
 }
 
 bool TDBGrid::viewportEvent(QEvent* event)

@@ -28,9 +28,10 @@ public:
     // grid's width instead of the shares: one width per column.
     using WidthRule = std::function<std::vector<int>(int gridWidth)>;
     void setWidthRule(WidthRule rule);
-    // Runs before a click on a column title sorts the rows: a list that is
-    // still loading completes itself so that the sort covers every row.
-    void setBeforeSort(std::function<void()> prepare) { beforeSort_ = std::move(prepare); }
+    // Runs before a click on a column title sorts the rows and before a jump
+    // to the last row: a list that is still loading completes itself, so the
+    // sort covers every row and the last row is the list's last.
+    void setLoadAll(std::function<void()> loadAll) { loadAll_ = std::move(loadAll); }
 
 signals:
     // The rows were sorted by a click on a column title.
@@ -38,6 +39,7 @@ signals:
 
 protected:
     bool viewportEvent(QEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void titleClicked(int column);
@@ -45,7 +47,7 @@ private:
 
     TGridModel* model_ = nullptr;
     WidthRule widthRule_;
-    std::function<void()> beforeSort_;
+    std::function<void()> loadAll_;
 };
 
 } // namespace rimo::ui

@@ -222,6 +222,13 @@ TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
     test::clickTitle(screen->dbgMei, 0); // a new column: descending
     EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "8", "7", "6", "5", "4", "3", "2", "1" }));
 
+    // Ctrl+End goes to the list's last row, not the last one fetched.
+    screen->Proc_DispDBG();
+    screen->dbgMei->setFocus();
+    QTest::keyClick(screen->dbgMei, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_FALSE(screen->loading());
+    EXPECT_EQ(screen->selectedKNO(), 8);
+
     // A row beyond the fetched pages is found.
     screen->Proc_DispDBG();
     ASSERT_TRUE(screen->locate(7));
