@@ -234,6 +234,14 @@ void TFrmMainSelect::fetchNextPageLater()
     // served between pages.
     QTimer::singleShot(0, this, [this, generation = generation_] {
         if (generation != generation_ || !loading_) return;
+        // A dialog of another operation may be waiting inside its open
+        // transaction: the page waits rather than read within it.
+        if (context_.db->inTransaction()) {
+            QTimer::singleShot(50, this, [this, generation] {
+                if (generation == generation_ && loading_) fetchNextPageLater();
+            });
+            return;
+        }
         try {
             model->appendRows(fetchPage(nextPage_));
         } catch (const std::exception& e) {

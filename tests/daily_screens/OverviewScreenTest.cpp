@@ -241,6 +241,16 @@ TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
     waitForAll();
     EXPECT_EQ(test::columnTexts(m, 0), all);
 
+    // Pages wait while another operation's transaction is open (a dialog
+    // asking in the middle of it), and come once it has ended.
+    db().begin();
+    screen->Proc_DispDBG();
+    QTest::qWait(200);
+    EXPECT_EQ(m.rowCount(), 2);
+    db().rollback();
+    waitForAll();
+    EXPECT_EQ(test::columnTexts(m, 0), all);
+
     // The filter holds on every page.
     QTest::mouseClick(screen->cbKflg, Qt::LeftButton);
     waitForAll();
