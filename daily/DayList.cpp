@@ -4,6 +4,8 @@
 
 namespace rimo {
 
+namespace {
+
 // to_char(n, '0…0') of the database: a sign place (blank for positive), then
 // the digits with leading zeros, or '#' in every place when they do not fit.
 std::string fixedWidthNumber(long long n, int digits)
@@ -13,6 +15,8 @@ std::string fixedWidthNumber(long long n, int digits)
     if (int(text.size()) > digits) return out + std::string(size_t(digits), '#');
     return out + std::string(size_t(digits) - text.size(), '0') + text;
 }
+
+} // namespace
 
 std::string doseKey(int WCD, int RNO)
 {

@@ -201,7 +201,12 @@ void TFrmMainSelect::load()
     // A number beyond the column's range has no schedule.
     loading_ = patientId_ <= kMaxPatientId;
     std::vector<TGridModel::Row> rows;
-    if (loading_) rows = fetchPage(firstPage_);
+    try {
+        if (loading_) rows = fetchPage(firstPage_);
+    } catch (const std::exception&) {
+        loading_ = false; // nothing more to fetch of a list that failed
+        throw;
+    }
     model->setRows(
         { "KNO", "ID", "SCDTE", "STRDTE", "KFLG", "BIKO", "DOUJI", "FDOUJI", "DMAX", "NAME", "KANA", "BIRTH", "SEX" },
         std::move(rows));
