@@ -21,7 +21,7 @@ using print::Document;
 Date optionMonth(const std::string& text, const char* option)
 {
     const auto d = Date::parse(text + (text.size() == 7 ? (text[4] == '/' ? "/01" : "-01") : ""));
-    if (!d || d->year() < 1900 || d->year() > 2099)
+    if (!d || !isStorableDate(*d))
         throw CLI::ValidationError(option, "年月は 1900-01 から 2099-12 の YYYY-MM で指定してください");
     return *d;
 }

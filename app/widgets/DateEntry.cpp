@@ -33,9 +33,10 @@ const Era* eraNamed(const QString& token)
 std::optional<Date> make(int year, int month, int day, DateMode mode)
 {
     if (mode == DateMode::YearMonth) day = 1;
-    // The system keeps dates of 1900 to 2099 only.
-    if (year < 1900 || year > 2099 || !Date::isValidYmd(year, month, day)) return std::nullopt;
-    return Date::fromYmd(year, month, day);
+    if (!Date::isValidYmd(year, month, day)) return std::nullopt;
+    const Date date = Date::fromYmd(year, month, day);
+    if (!isStorableDate(date)) return std::nullopt;
+    return date;
 }
 
 int number(const QString& digits) { return digits.isEmpty() ? -1 : digits.toInt(); }
