@@ -25,10 +25,6 @@ struct DayRow {
     std::string JMK;   // 済 when given
 };
 
-// WCD and RNO as one fixed-width text (" 00000010 01"), as the database's
-// to_char(WCD,'00000000') || to_char(RNO,'00') writes them.
-std::string doseKey(int WCD, int RNO);
-
 // Proc_DispDBG of the day list: the doses planned on `day`, optionally only
 // one vaccine (`WCD` > 0) and only those not yet given. The day is compared
 // as a range of the stored timestamps, which the index on the planned date

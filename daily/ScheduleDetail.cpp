@@ -1,5 +1,6 @@
 #include "daily/ScheduleDetail.h"
 
+#include "core/DoseKey.h"
 #include "core/Era.h"
 #include "db/Row.h"
 #include "schedule/DateRules.h"
@@ -57,7 +58,6 @@ std::vector<DetailRow> ScheduleDetail::Proc_DispDBG(int WCD, bool hideGiven)
 {
     std::string sql
         = "SELECT\n  D.*\n"
-          ", CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character varying(20)) AS SKEY\n"
           ", V.\"WNAME\"\n, S.\"WSYURNM\"\n"
           ", CAST((CASE WHEN D.\"JFLG\" = 1 THEN '済' ELSE '' END)\n    AS character varying(1)) AS JMK\n"
           "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
@@ -82,7 +82,7 @@ std::vector<DetailRow> ScheduleDetail::Proc_DispDBG(int WCD, bool hideGiven)
         d.JFLG = db::intOf(col(r, "JFLG"));
         d.JDTE = db::dateOf(col(r, "JDTE"));
         d.WPTN = db::intOf(col(r, "WPTN"));
-        d.SKEY = db::textOf(col(r, "SKEY"));
+        d.SKEY = doseKey(d.WCD, d.RNO);
         d.WNAME = db::textOf(col(r, "WNAME"));
         d.WSYURNM = db::textOf(col(r, "WSYURNM"));
         d.JMK = db::textOf(col(r, "JMK"));

@@ -1,5 +1,6 @@
 #include "masters/CustomPatterns.h"
 
+#include "core/DoseKey.h"
 #include "core/Text.h"
 #include "db/Row.h"
 #include "schedule/ScheduleNumber.h"
@@ -58,7 +59,6 @@ std::vector<CustomPatternDose> CustomPatternEditor::Proc_DispDBG()
 {
     std::vector<CustomPatternDose> out;
     for (const auto& r : db_.exec("SELECT T.\"WCD\", T.\"WPTN\", T.\"RNO\", T.\"JNO\"\n"
-                                  ", CAST((to_char(T.\"WCD\",'00000000') || to_char(T.\"RNO\",'00')) AS character varying(12)) AS SKEY\n"
                                   ", (CASE WHEN T.\"JNO\" = 0 THEN ''\n   ELSE TO_CHAR(T.\"JNO\",'999') END) AS JNOMK\n"
                                   ", V.\"WNAME\"\n, V.\"NINI\"\n, S.\"WSYURNM\"\n  FROM \"T_DYSC\" T\n"
                                   " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON T.\"WCD\" = V.\"WCD\"\n"
@@ -69,11 +69,11 @@ std::vector<CustomPatternDose> CustomPatternEditor::Proc_DispDBG()
         d.WPTN = db::intOf(r[1]);
         d.RNO = db::intOf(r[2]);
         d.JNO = db::intOf(r[3]);
-        d.SKEY = db::textOf(r[4]);
-        d.JNOMK = db::textOf(r[5]);
-        d.WNAME = db::textOf(r[6]);
-        d.NINI = db::intOf(r[7]);
-        d.WSYURNM = db::textOf(r[8]);
+        d.SKEY = doseKey(d.WCD, d.RNO);
+        d.JNOMK = db::textOf(r[4]);
+        d.WNAME = db::textOf(r[5]);
+        d.NINI = db::intOf(r[6]);
+        d.WSYURNM = db::textOf(r[7]);
         out.push_back(std::move(d));
     }
     return out;

@@ -5,6 +5,7 @@
 
 #include "app/NoraKanja.h"
 #include "app/Startup.h"
+#include "core/DoseKey.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
 
@@ -58,7 +59,6 @@ void ManualScheduleList::Proc_DispDBG()
     rows_.clear();
     const auto rows = db_.exec(
         "SELECT\n  D.*\n, H.\"BIKO\"\n"
-        ", CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character varying(20)) AS SKEY\n"
         ", V.\"WNAME\"\n, S.\"WSYURNM\"\n"
         ", CAST((CASE WHEN D.\"JFLG\" = 1 THEN '済' ELSE '' END)\n    AS character varying(1)) AS JMK\n"
         "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
@@ -78,7 +78,7 @@ void ManualScheduleList::Proc_DispDBG()
         m.JDTE = db::dateOf(col(r, "JDTE"));
         m.WPTN = db::intOf(col(r, "WPTN"));
         m.BIKO = db::textOf(col(r, "BIKO"));
-        m.SKEY = db::textOf(col(r, "SKEY"));
+        m.SKEY = doseKey(m.WCD, m.RNO);
         m.WNAME = db::textOf(col(r, "WNAME"));
         m.WSYURNM = db::textOf(col(r, "WSYURNM"));
         m.JMK = db::textOf(col(r, "JMK"));

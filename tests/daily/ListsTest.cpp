@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/DoseKey.h"
 #include "daily/DayList.h"
 #include "daily/ScheduleList.h"
 #include "tests/support/TestCluster.h"
