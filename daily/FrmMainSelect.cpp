@@ -233,41 +233,37 @@ std::vector<TGridModel::Row> TFrmMainSelect::fetchPage(int limit)
     return rows;
 }
 
-void TFrmMainSelect::fetchNextPageLater()
+void TFrmMainSelect::fetchNextPageLater(int delayMs)
 {
     // One page per turn of the event loop: typing, scrolling and clicks are
     // served between pages.
-    QTimer::singleShot(0, this, [this, generation = generation_] {
+    QTimer::singleShot(delayMs, this, [this, generation = generation_] {
         if (generation != generation_ || !loading_) return;
         // A dialog of another operation may be waiting inside its open
         // transaction: the page waits rather than read within it.
-        if (context_.db->inTransaction()) {
-            QTimer::singleShot(50, this, [this, generation] {
-                if (generation == generation_ && loading_) fetchNextPageLater();
-            });
-            return;
-        }
-        try {
-            model->appendRows(fetchPage(nextPage_));
-        } catch (const std::exception& e) {
-            loading_ = false;
-            context_.prompter.message(MsgKind::Error, kCaption, e.what());
-            return;
-        }
-        if (loading_) fetchNextPageLater();
+        if (context_.db->inTransaction()) return fetchNextPageLater(50);
+        if (appendNextPage() && loading_) fetchNextPageLater();
     });
+}
+
+bool TFrmMainSelect::appendNextPage()
+{
+    try {
+        model->appendRows(fetchPage(nextPage_));
+        return true;
+    } catch (const std::exception& e) {
+        loading_ = false;
+        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        return false;
+    }
 }
 
 void TFrmMainSelect::loadRest(int untilKNO)
 {
     if (!loading_ || lastKNO_ >= untilKNO) return;
     BusyCursor busy;
-    try {
-        while (loading_ && lastKNO_ < untilKNO) model->appendRows(fetchPage(nextPage_));
-    } catch (const std::exception& e) {
-        loading_ = false;
-        context_.prompter.message(MsgKind::Error, kCaption, e.what());
-    }
+    while (loading_ && lastKNO_ < untilKNO)
+        if (!appendNextPage()) return;
 }
 
 void TFrmMainSelect::Proc_DispDBG()

@@ -74,7 +74,9 @@ private:
     void Proc_Init();
     void load();
     std::vector<TGridModel::Row> fetchPage(int limit);
-    void fetchNextPageLater();
+    void fetchNextPageLater(int delayMs = 0);
+    // Fetches one more page into the grid; false (and reported) on failure.
+    bool appendNextPage();
     void applyButtons();
     void sbSrcClick();
     void bbtnDelClick();
