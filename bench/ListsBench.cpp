@@ -7,6 +7,8 @@
 // The database must hold a data set made by rimo_dataset.
 #include <benchmark/benchmark.h>
 
+#include <QGuiApplication>
+
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -22,6 +24,7 @@
 #include "masters/Holidays.h"
 #include "masters/PatientSearch.h"
 #include "print/OverduePrint.h"
+#include "print/PrintApplication.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/Postponement.h"
@@ -237,8 +240,26 @@ void registerAll()
     add("overview one patient/ours", [] { return overviewFirstPage(false, 4242); });
     add("detail/literal", [] { return detail(4242); });
     add("detail/ours", [] { return detail(4242); });
-    add("overdue list/literal", [] { return literalOverdue(); });
-    add("overdue list/ours", [] {
+    // The preview waits for the first page, read and laid out; the others
+    // follow between events, ten pages per turn.
+    add("overdue list: first page/literal", [] { return literalOverdue(); });
+    add("overdue list: first page/ours", [] {
+        ScriptedPrompter p;
+        FixedClock clock({*Date::parse("2026-12-12"), 0});
+        print::OverduePrint o(database(), p, clock);
+        return o.printInPages(kOverdueDate, 0, "全て")->first.pages.size();
+    });
+    add("overdue list: ten more pages/literal", [] { return literalOverdue(); });
+    add("overdue list: ten more pages/ours", [] {
+        ScriptedPrompter p;
+        FixedClock clock({*Date::parse("2026-12-12"), 0});
+        print::OverduePrint o(database(), p, clock);
+        auto paged = o.printInPages(kOverdueDate, 0, "全て");
+        paged->more(paged->first);
+        return paged->first.pages.size();
+    });
+    add("overdue list: all rows/literal", [] { return literalOverdue(); });
+    add("overdue list: all rows/ours", [] {
         ScriptedPrompter p;
         FixedClock clock({*Date::parse("2026-12-12"), 0});
         print::OverduePrint o(database(), p, clock);
@@ -277,6 +298,7 @@ int main(int argc, char** argv)
         return 2;
     }
     gConninfo = argv[1];
+    const auto gui = print::ensureGuiApplication(); // the prints measure their texts with the real fonts
     registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

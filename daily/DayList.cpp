@@ -34,23 +34,25 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
     const auto result = db.exec(sql, p);
     rows.reserve(result.size());
     for (const auto& r : result) {
+        db::Fields f(r);
         DayRow row;
-        row.KNO = db::intOf(r[0]);
-        row.WCD = db::intOf(r[1]);
-        row.RNO = db::intOf(r[2]);
+        row.KNO = db::intOf(f[0]);
+        row.WCD = db::intOf(f[1]);
+        row.RNO = db::intOf(f[2]);
         row.SDTE = day; // the range holds that day's lines only
-        row.JFLG = db::intOf(r[3]);
-        row.WPTN = db::intOf(r[4]);
+        // Only a stored 0 is open; a missing mark shows as given, as it always did.
+        row.JMK = !f[3].is_null() && db::intOf(f[3]) == 0 ? "" : "済";
+        row.JFLG = db::intOf(f[3]);
+        row.WPTN = db::intOf(f[4]);
         row.SKEY = doseKey(row.WCD, row.RNO);
-        row.WNAME = db::textOf(r[5]);
-        row.ID = db::intOf(r[6]);
-        row.NAME = db::textOf(r[7]);
-        row.KANA = db::textOf(r[8]);
-        row.BIRTH = db::dateOf(r[9]);
-        row.SEX = db::optIntOf(r[10]);
+        row.WNAME = db::textOf(f[5]);
+        row.ID = db::intOf(f[6]);
+        row.NAME = db::textOf(f[7]);
+        row.KANA = db::textOf(f[8]);
+        row.BIRTH = db::dateOf(f[9]);
+        row.SEX = db::optIntOf(f[10]);
         // A missing patient or sex shows as 女, as the list always did.
         row.SEXMK = row.SEX == 0 ? "男" : "女";
-        row.JMK = !r[3].is_null() && row.JFLG == 0 ? "" : "済";
         rows.push_back(std::move(row));
     }
     return rows;

@@ -29,7 +29,7 @@ std::optional<int> optIntOf(const pqxx::field& f)
 
 std::string textOf(const pqxx::field& f)
 {
-    return f.is_null() ? std::string() : f.as<std::string>();
+    return f.is_null() ? std::string() : std::string(f.c_str(), f.size());
 }
 
 Date dateOf(const pqxx::field& f)

@@ -23,4 +23,21 @@ std::string textOf(const pqxx::field& f);
 Date dateOf(const pqxx::field& f);
 DateTime dateTimeOf(const pqxx::field& f);
 
+// The fields of one row by position through a single field object. Each
+// r[i] copies the whole result's handles, which on lists of thousands of
+// rows costs more than reading the values. The reference returned is only
+// good until the next call.
+class Fields {
+public:
+    explicit Fields(const pqxx::row& row) : field_(row.begin()) {}
+    const pqxx::field& operator[](int column)
+    {
+        field_ += column - int(field_.num());
+        return field_;
+    }
+
+private:
+    pqxx::const_row_iterator field_;
+};
+
 } // namespace rimo::db

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -73,10 +74,10 @@ private:
     double scale_ = 0.3;
 };
 
-TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent)
+TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, PageFeed more)
     : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
                           | Qt::WindowCloseButtonHint),
-      doc_(std::move(doc)), prompter_(prompter)
+      doc_(std::move(doc)), more_(std::move(more)), prompter_(prompter)
 {
     setObjectName(QStringLiteral("TFrmPreview"));
     setWindowTitle(QString::fromStdString(doc_.title));
@@ -108,7 +109,7 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent)
     lblPage = new QLabel(bar);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->setAlignment(Qt::AlignCenter);
-    lblPage->setMinimumWidth(90);
+    lblPage->setMinimumWidth(170);
     bar->addWidget(lblPage);
     actNext = action(QStringLiteral("次頁"), st->standardIcon(QStyle::SP_MediaSeekForward),
                      QStringLiteral("次の頁"), {Qt::Key_PageDown});
@@ -151,7 +152,9 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent)
     connect(actFirst, &QAction::triggered, this, [this] { setPageIndex(0); });
     connect(actPrev, &QAction::triggered, this, [this] { setPageIndex(page_ - 1); });
     connect(actNext, &QAction::triggered, this, [this] { setPageIndex(page_ + 1); });
-    connect(actLast, &QAction::triggered, this, [this] { setPageIndex(pageCount() - 1); });
+    connect(actLast, &QAction::triggered, this, [this] {
+        if (completeDocument()) setPageIndex(pageCount() - 1);
+    });
     connect(actFitPage, &QAction::triggered, this, [this] { setZoomMode(ZoomMode::FitPage); });
     connect(actFitWidth, &QAction::triggered, this, [this] { setZoomMode(ZoomMode::FitWidth); });
     connect(actActual, &QAction::triggered, this, [this] { setZoomPercent(100); });
@@ -159,9 +162,8 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent)
     connect(actZoomOut, &QAction::triggered, this, &TFrmPreview::zoomOut);
     connect(actClose, &QAction::triggered, this, &QDialog::reject);
 
-    const bool empty = doc_.pages.empty();
-    for (QAction* a : {actPrint, actPrinter, actPdf}) a->setEnabled(!empty);
     relayout();
+    if (more_) QTimer::singleShot(0, this, &TFrmPreview::readMore);
 }
 
 TFrmPreview::~TFrmPreview() = default;
@@ -174,8 +176,46 @@ int TFrmPreview::ShowModal()
     return exec();
 }
 
+void TFrmPreview::readMore()
+{
+    if (!more_) return;
+    readPage();
+    if (more_) QTimer::singleShot(0, this, &TFrmPreview::readMore);
+    refresh();
+}
+
+bool TFrmPreview::readPage()
+{
+    try {
+        if (!more_(doc_)) more_ = nullptr;
+        return true;
+    } catch (const std::exception& e) {
+        more_ = nullptr;
+        incomplete_ = true;
+        refresh();
+        prompter_.message(MsgKind::Error, doc_.title, std::string("続きの頁を読み込めませんでした。\r\n") + e.what());
+        return false;
+    }
+}
+
+bool TFrmPreview::completeDocument()
+{
+    if (more_) {
+        BusyCursor busy;
+        while (more_)
+            if (!readPage()) break;
+        refresh();
+    }
+    return !incomplete_;
+}
+
 void TFrmPreview::setPageIndex(int index)
 {
+    if (index >= pageCount() && more_) {
+        BusyCursor busy;
+        while (index >= pageCount() && more_)
+            if (!readPage()) break;
+    }
     page_ = std::clamp(index, 0, std::max(pageCount() - 1, 0));
     scroll_->verticalScrollBar()->setValue(0);
     refresh();
@@ -234,12 +274,17 @@ void TFrmPreview::relayout()
 void TFrmPreview::refresh()
 {
     view_->display(page_, scale_);
-    lblPage->setText(QStringLiteral("%1 / %2 頁").arg(pageCount() ? page_ + 1 : 0).arg(pageCount()));
+    lblPage->setText(QStringLiteral("%1 / %2 頁%3")
+                         .arg(pageCount() ? page_ + 1 : 0)
+                         .arg(pageCount())
+                         .arg(more_ ? QStringLiteral("（読込中）") : incomplete_ ? QStringLiteral("（読込失敗）") : QString()));
     lblZoom->setText(QStringLiteral("%1%").arg(std::lround(zoomPercent())));
     actFirst->setEnabled(page_ > 0);
     actPrev->setEnabled(page_ > 0);
-    actNext->setEnabled(page_ < pageCount() - 1);
-    actLast->setEnabled(page_ < pageCount() - 1);
+    actNext->setEnabled(page_ < pageCount() - 1 || loading());
+    actLast->setEnabled(page_ < pageCount() - 1 || loading());
+    // An incomplete document is never printed or saved as if it were whole.
+    for (QAction* a : {actPrint, actPrinter, actPdf}) a->setEnabled(pageCount() > 0 && !incomplete_);
     actZoomIn->setEnabled(zoomPercent() < std::end(kZoomSteps)[-1] - 0.5);
     actZoomOut->setEnabled(zoomPercent() > kZoomSteps[0] + 0.5);
 }
@@ -260,6 +305,7 @@ bool TFrmPreview::eventFilter(QObject* watched, QEvent* event)
 
 bool TFrmPreview::printTo(QPrinter& printer)
 {
+    if (!completeDocument()) return false;
     // The pages are laid out on A4 from the sheet's corner: no printer margins.
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
@@ -286,6 +332,7 @@ bool TFrmPreview::printTo(QPrinter& printer)
 
 void TFrmPreview::printDefault()
 {
+    if (!completeDocument()) return;
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
         prompter_.message(MsgKind::Warning, doc_.title,
@@ -299,6 +346,7 @@ void TFrmPreview::printDefault()
 
 void TFrmPreview::choosePrinter()
 {
+    if (!completeDocument()) return; // the dialog offers the range of every page
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(doc_.orientation == Orientation::Portrait ? QPageLayout::Portrait
@@ -315,6 +363,7 @@ void TFrmPreview::choosePrinter()
 
 bool TFrmPreview::savePdf(const QString& file)
 {
+    if (!completeDocument()) return false;
     std::string error;
     bool written;
     {
@@ -340,9 +389,9 @@ void TFrmPreview::saveAs()
     if (savePdf(file)) folder = QFileInfo(file).absolutePath();
 }
 
-void showPreview(Document doc, Prompter& prompter, QWidget* parent)
+void showPreview(Document doc, Prompter& prompter, QWidget* parent, PageFeed more)
 {
-    TFrmPreview preview(std::move(doc), prompter, parent);
+    TFrmPreview preview(std::move(doc), prompter, parent, std::move(more));
     preview.ShowModal();
 }
 

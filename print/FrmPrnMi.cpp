@@ -90,15 +90,17 @@ void TFrmPrnMi::bbtnPrintClick()
 {
     dtpDte->commit();
     const int wcd = cmbVakzin->currentData().toInt();
-    std::optional<Document> doc;
+    std::optional<OverduePrint::PagedDocument> doc;
     try {
         BusyCursor busy;
-        doc = job_->print(dtpDte->date(), wcd, cmbVakzin->currentText().toStdString());
+        doc = job_->printInPages(dtpDte->date(), wcd, cmbVakzin->currentText().toStdString());
     } catch (const std::exception& e) {
         prompter_.message(MsgKind::Error, kTitle, e.what());
         return;
     }
-    if (doc) showPreview(std::move(*doc), prompter_, this);
+    // The preview reads the other pages while it is open; it is modal, so
+    // the job outlives it.
+    if (doc) showPreview(std::move(doc->first), prompter_, this, std::move(doc->more));
 }
 
 } // namespace rimo::print

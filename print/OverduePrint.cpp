@@ -1,5 +1,6 @@
 #include "print/OverduePrint.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -24,6 +25,15 @@ constexpr std::array<Column, 8> kColumns{{{150, 350, "接種日付"},
                                           {1530, 1740, "接種回数"},
                                           {1740, 1950, "接種時年齢"}}};
 constexpr int kTop = 400, kRow = 60, kLastTop = 2800;
+constexpr int kRowsPerPage = (kLastTop - kTop) / kRow + 1; // rows start at 400, 460, … 2800
+
+Document emptyDocument()
+{
+    Document doc;
+    doc.title = "未接種一覧";
+    doc.orientation = Orientation::Portrait;
+    return doc;
+}
 
 std::string printTime(const DateTime& t)
 {
@@ -49,10 +59,19 @@ void OverduePrint::Proc_Init()
 void OverduePrint::Proc_SetArray(Date date, int wcd)
 {
     aryPrn.clear();
-    // Dates travel as dates: tens of thousands of timestamps turned into
-    // text would be most of the statement's work.
+    lastSDTE_.clear();
+    fetchMore(date, wcd, 0);
+}
+
+bool OverduePrint::fetchMore(Date date, int wcd, int limit)
+{
+    // Every day up to the date, as a range over the stored timestamps, and
+    // after the last dose read: the partial index of the open doses holds
+    // exactly this order, so a page costs its own rows only.
     std::string sql = "SELECT"
-                      "  M.\"SDTE\"::date"
+                      "  M.\"SDTE\""
+                      ", M.\"KNO\""
+                      ", M.\"WCD\""
                       ", M.\"RNO\""
                       ", H.\"ID\""
                       ", Z.\"NAME\""
@@ -63,28 +82,42 @@ void OverduePrint::Proc_SetArray(Date date, int wcd)
                       " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON M.\"KNO\" = H.\"KNO\""
                       " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
                       " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON M.\"WCD\" = V.\"WCD\""
-                      // Every day up to the date: a range over the stored timestamps,
-                      // which the index of the open doses' dates serves.
                       " WHERE M.\"SDTE\" < TO_DATE(:DTE,'YYYY-MM-DD') + 1"
                       "   AND M.\"JFLG\" = 0";
     db::Params params;
     params.set("DTE", date.iso());
+    if (!aryPrn.empty()) {
+        const TrecPRN& last = aryPrn.back();
+        sql += " AND (M.\"SDTE\", M.\"KNO\", M.\"WCD\", M.\"RNO\") > (:LSDTE, :LKNO, :LWCD, :LRNO)";
+        params.set("LSDTE", lastSDTE_).set("LKNO", last.KNO).set("LWCD", last.WCD).set("LRNO", last.RNO);
+    }
     if (wcd != 0) {
         sql += " AND M.\"WCD\" = :WCD";
         params.set("WCD", wcd);
     }
-    sql += " ORDER BY M.\"SDTE\"";
-    for (const auto& r : db_.exec(sql, params)) {
+    sql += " ORDER BY M.\"SDTE\", M.\"KNO\", M.\"WCD\", M.\"RNO\"";
+    if (limit > 0) {
+        sql += " LIMIT :LIMIT";
+        params.set("LIMIT", limit);
+    }
+    const auto result = db_.exec(sql, params);
+    aryPrn.reserve(aryPrn.size() + result.size());
+    for (const auto& r : result) {
+        db::Fields f(r);
         TrecPRN rec;
-        rec.SDTE = db::dateOf(r[0]);
-        rec.RNO = db::intOf(r[1]);
-        rec.ID = db::intOf(r[2]);
-        rec.KNJNM = db::textOf(r[3]);
-        rec.BIRTH = db::dateOf(r[4]);
-        rec.SEX = db::intOf(r[5]);
-        rec.WNAME = db::textOf(r[6]);
+        rec.SDTE = db::dateOf(f[0]);
+        rec.KNO = db::intOf(f[1]);
+        rec.WCD = db::intOf(f[2]);
+        rec.RNO = db::intOf(f[3]);
+        rec.ID = db::intOf(f[4]);
+        rec.KNJNM = db::textOf(f[5]);
+        rec.BIRTH = db::dateOf(f[6]);
+        rec.SEX = db::intOf(f[7]);
+        rec.WNAME = db::textOf(f[8]);
         aryPrn.push_back(std::move(rec));
     }
+    if (!result.empty()) lastSDTE_ = result.back()[0].c_str();
+    return limit > 0 && int(result.size()) == limit;
 }
 
 std::optional<Document> OverduePrint::print(Date date, int wcd, const std::string& vaccineText)
@@ -97,14 +130,48 @@ std::optional<Document> OverduePrint::print(Date date, int wcd, const std::strin
     return Proc_Print(date, vaccineText);
 }
 
+std::optional<OverduePrint::PagedDocument> OverduePrint::printInPages(Date date, int wcd,
+                                                                      const std::string& vaccineText, int pagesPerCall)
+{
+    aryPrn.clear();
+    lastSDTE_.clear();
+    const bool more = fetchMore(date, wcd, kRowsPerPage);
+    if (aryPrn.empty()) {
+        prompter_.message(MsgKind::Information, kApplicationTitle, "指定条件で未接種はありません。");
+        return std::nullopt;
+    }
+    const std::string printedAt = printTime(clock_.now());
+    PagedDocument out;
+    out.first = emptyDocument();
+    appendPages(out.first, 0, aryPrn.size(), date, vaccineText, printedAt);
+    if (!more) return out;
+    // Every call reads whole pages, so each page but the last is full.
+    const int rows = kRowsPerPage * std::max(pagesPerCall, 1);
+    out.more = [this, date, wcd, vaccineText, printedAt, rows](Document& doc) {
+        const size_t from = aryPrn.size();
+        const bool left = fetchMore(date, wcd, rows);
+        appendPages(doc, from, aryPrn.size(), date, vaccineText, printedAt);
+        return left;
+    };
+    return out;
+}
+
 Document OverduePrint::Proc_Print(Date date, const std::string& vaccineText) const
 {
-    const std::string printedAt = printTime(clock_.now());
+    Document doc = emptyDocument();
+    appendPages(doc, 0, aryPrn.size(), date, vaccineText, printTime(clock_.now()));
+    return doc;
+}
+
+void OverduePrint::appendPages(Document& doc, size_t from, size_t to, Date date, const std::string& vaccineText,
+                               const std::string& printedAt) const
+{
+    if (from >= to) return;
     PrintKit kit;
-    kit.BeginDoc(Orientation::Portrait, "未接種一覧");
+    kit.BeginDoc(doc.orientation, doc.title);
     kit.FontName("ＭＳ 明朝");
     kit.LineWidth(1);
-    int page = 0;
+    int page = int(doc.pages.size());
     auto heading = [&] {
         ++page;
         kit.FontSize(14);
@@ -129,12 +196,10 @@ Document OverduePrint::Proc_Print(Date date, const std::string& vaccineText) con
     };
 
     int y = kTop;
-    for (size_t i = 0; i < aryPrn.size(); ++i) {
+    for (size_t i = from; i < to; ++i) {
         const TrecPRN& rec = aryPrn[i];
-        if (i == 0) {
-            heading();
-        } else if (y > kLastTop) {
-            kit.NewPage();
+        if ((i - from) % kRowsPerPage == 0) {
+            if (i > from) kit.NewPage();
             heading();
             y = kTop;
         }
@@ -157,7 +222,7 @@ Document OverduePrint::Proc_Print(Date date, const std::string& vaccineText) con
         kit.TextRectRC(1750, 1940, y, y2, printAgeText(rec.BIRTH, rec.SDTE));
         y = y2;
     }
-    return kit.EndDoc();
+    for (Page& p : kit.EndDoc().pages) doc.pages.push_back(std::move(p));
 }
 
 } // namespace rimo::print

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct Document {
     int pageWidth() const { return orientation == Orientation::Portrait ? 2100 : 2970; }
     int pageHeight() const { return orientation == Orientation::Portrait ? 2970 : 2100; }
 };
+
+// The rest of a document still being read: each call appends the next pages
+// and returns false once the last page is in. Errors are thrown.
+using PageFeed = std::function<bool(Document&)>;
 
 inline constexpr std::uint32_t kSilver = 0xC0C0C0;
 

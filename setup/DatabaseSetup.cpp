@@ -144,8 +144,12 @@ bool DatabaseSetup::Func_UpdateTABLE()
         // the day list: the doses of one day without visiting the table
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_DAY_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")"
         " INCLUDE (\"KNO\", \"WCD\", \"RNO\", \"JFLG\", \"WPTN\")",
-        // the overdue list: the doses not given up to a date
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0",
+        // the overdue list: the doses not given up to a date, in the list's
+        // order, so each page is read from where the last one ended
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OVERDUE_idx\" ON \"RIMO\".\"D_VAKZINMSC\""
+        " (\"SDTE\", \"KNO\", \"WCD\", \"RNO\") WHERE \"JFLG\" = 0",
+        // which replaces the dates-only index of earlier releases
+        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_OPEN_idx\"",
         // the pattern-in-use check of the pattern master
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",
         // one patient's schedules

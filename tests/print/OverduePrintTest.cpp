@@ -176,3 +176,89 @@ TEST_F(OverduePrintTest, LongVaccineConditionStaysClearOfTheTitle)
     EXPECT_LE(150 + kit.TextWidth(condition->text), titleLeft - 20);
     EXPECT_EQ(test::findText(doc->pages[0], "2024年6月9日以前未接種")->font.size, 12);
 }
+
+namespace {
+
+// The texts of a document with their places, page by page, for comparing
+// two documents.
+std::vector<std::string> placedTexts(const Document& doc)
+{
+    std::vector<std::string> out;
+    for (size_t i = 0; i < doc.pages.size(); ++i)
+        for (const Op* op : test::textOps(doc.pages[i]))
+            out.push_back(std::to_string(i + 1) + ":" + std::to_string(op->x1) + "," + std::to_string(op->y1) + " "
+                          + op->text);
+    return out;
+}
+
+} // namespace
+
+TEST_F(OverduePrintTest, PagesReadInTurnsGiveTheWholeListInItsOrder)
+{
+    // Three schedules with doses on a few days, so that one day's doses
+    // cross page boundaries; added out of order. The second day's doses
+    // carry a time of day to the microsecond, and the second page starts
+    // among them: exactly after the last dose read, neither repeating nor
+    // skipping one.
+    addPatient(8, "佐藤 次郎", day("2023-05-02"));
+    addHeader(2, 8);
+    addHeader(3, 7);
+    struct Case {
+        int doses;
+        int pagesPerCall;
+        size_t pages;
+    };
+    const Case cases[] = {{1, 1, 1}, {41, 1, 1}, {42, 1, 2}, {87, 1, 3}, {87, 2, 3}, {124, 2, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.doses) + " doses, " + std::to_string(c.pagesPerCall) + " pages per call");
+        db().exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"");
+        for (int i = c.doses - 1; i >= 0; --i) addDose(3 - i % 3, 10 + 10 * (i / 3 % 5), i / 15 + 1, day("2024-03-01").addDays(i / 30));
+        db().exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"SDTE\" = \"SDTE\" + interval '10:30:00.123456'"
+                  " WHERE \"SDTE\" >= '2024-03-02' AND \"SDTE\" < '2024-03-03'");
+
+        OverduePrint whole(db(), prompter, clock);
+        const auto doc = whole.print(day("2024-06-09"), 0, "全て");
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(whole.aryPrn.size(), size_t(c.doses));
+        for (size_t i = 1; i < whole.aryPrn.size(); ++i) {
+            const TrecPRN& a = whole.aryPrn[i - 1];
+            const TrecPRN& b = whole.aryPrn[i];
+            EXPECT_LT(std::tie(a.SDTE, a.KNO, a.WCD, a.RNO), std::tie(b.SDTE, b.KNO, b.WCD, b.RNO)) << i;
+        }
+
+        OverduePrint paged(db(), prompter, clock);
+        auto first = paged.printInPages(day("2024-06-09"), 0, "全て", c.pagesPerCall);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(first->first.pages.size(), 1u);
+        EXPECT_EQ(first->first.title, "未接種一覧");
+        EXPECT_EQ(bool(first->more), c.doses >= 41);
+        Document built = first->first;
+        int calls = 0;
+        while (first->more && first->more(built)) ++calls;
+        EXPECT_EQ(built.pages.size(), c.pages);
+        EXPECT_EQ(placedTexts(built), placedTexts(*doc));
+        EXPECT_LE(calls, int(c.pages));
+    }
+    EXPECT_TRUE(prompter.records().empty()) << prompter.lastText();
+}
+
+TEST_F(OverduePrintTest, DosesGivenWhileThePagesAreReadAreLeftOut)
+{
+    // Another workstation records a dose of a later page, and adds an
+    // overdue dose before the point reached: the later pages neither repeat
+    // nor skip anything else.
+    for (int i = 0; i < 50; ++i) addDose(1, 10, i + 1, day("2024-03-01").addDays(i));
+    OverduePrint job(db(), prompter, clock);
+    auto paged = job.printInPages(day("2024-06-09"), 0, "全て", 1);
+    ASSERT_TRUE(paged);
+    db().exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = 1 WHERE \"RNO\" = 45");
+    addDose(1, 20, 1, day("2024-03-02"));
+    EXPECT_FALSE(paged->more(paged->first));
+    ASSERT_EQ(job.aryPrn.size(), 49u);
+    for (size_t i = 0; i < job.aryPrn.size(); ++i) {
+        EXPECT_EQ(job.aryPrn[i].WCD, 10);
+        EXPECT_EQ(job.aryPrn[i].RNO, int(i < 44 ? i + 1 : i + 2));
+    }
+    ASSERT_EQ(paged->first.pages.size(), 2u);
+    EXPECT_NE(test::findText(paged->first.pages[1], "2 頁"), nullptr);
+}

@@ -92,7 +92,7 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     EXPECT_EQ(count(db, "SELECT \"KMON\" FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\"=130 AND \"RNO\"=1"), 5);
 
     // The upgrade step's indexes for the daily lists and the kana search.
-    for (const char* index : {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OPEN_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
+    for (const char* index : {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OVERDUE_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
         EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE schemaname = 'RIMO' AND indexname = :I",
                         Params().set("I", index)),
                   1)
@@ -111,7 +111,12 @@ TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
     db.exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WNAME\" = 'ヒブ（改）' WHERE \"WCD\" = 10");
     db.exec("DELETE FROM \"RIMO\".\"M_USER\"");
     db.exec("INSERT INTO \"RIMO\".\"M_USER\" VALUES ('staff','x','受付',NULL,2)");
+    // A database of an earlier release: the overdue list's dates-only index.
+    db.exec("DROP INDEX \"RIMO\".\"D_VAKZINMSC_OVERDUE_idx\"");
+    db.exec("CREATE INDEX \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0");
     ASSERT_TRUE(again.Func_Execute());
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname = 'D_VAKZINMSC_OVERDUE_idx'"), 1);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname = 'D_VAKZINMSC_OPEN_idx'"), 0);
     EXPECT_EQ(again.rowsWritten(), 2);
     const auto v150 = db.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 150");
     ASSERT_EQ(v150.size(), 1u);
