@@ -153,7 +153,8 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, Page
     connect(actPrev, &QAction::triggered, this, [this] { setPageIndex(page_ - 1); });
     connect(actNext, &QAction::triggered, this, [this] { setPageIndex(page_ + 1); });
     connect(actLast, &QAction::triggered, this, [this] {
-        if (completeDocument()) setPageIndex(pageCount() - 1);
+        completeDocument(); // after a failed read, the last page read
+        setPageIndex(pageCount() - 1);
     });
     connect(actFitPage, &QAction::triggered, this, [this] { setZoomMode(ZoomMode::FitPage); });
     connect(actFitWidth, &QAction::triggered, this, [this] { setZoomMode(ZoomMode::FitWidth); });

@@ -142,3 +142,23 @@ TEST_F(PrnMiScreen, ListsOverdueDosesInThePreviewAndForgetsItsChoices)
     }
     EXPECT_FALSE(std::filesystem::exists(settings->file()));
 }
+
+TEST_F(PrnMiScreen, ALongListOpensAtItsFirstPageAndReadsTheRestWhileShown)
+{
+    // Twelve pages: the first shows at once, the others arrive ten at a time.
+    addPatient(7, "山田 花子", day("2024-01-15"), 1);
+    addHeader(1, 7);
+    db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
+              " SELECT 1, 10, n, DATE '2024-01-01' + n, 0, 10 FROM generate_series(1, 41 * 11 + 1) n");
+    TFrmPrnMi dialog(*ctx);
+    test::showActive(&dialog);
+    dialog.dtpDte->setDate(day("2026-01-01"));
+    withPreview([&] { QTest::mouseClick(dialog.bbtnPrint, Qt::LeftButton); },
+                [&](TFrmPreview& preview) {
+                    QTRY_VERIFY(!preview.loading());
+                    EXPECT_EQ(preview.pageCount(), 12);
+                    preview.actLast->trigger();
+                    EXPECT_EQ(preview.lblPage->text(), QStringLiteral("12 / 12 頁"));
+                });
+    EXPECT_TRUE(prompter.records().empty()) << prompter.lastText();
+}
