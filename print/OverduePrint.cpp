@@ -120,13 +120,17 @@ bool OverduePrint::fetchMore(Date date, int wcd, int limit)
     return limit > 0 && int(result.size()) == limit;
 }
 
+bool OverduePrint::reportedNothingOverdue()
+{
+    if (!aryPrn.empty()) return false;
+    prompter_.message(MsgKind::Information, kApplicationTitle, "指定条件で未接種はありません。");
+    return true;
+}
+
 std::optional<Document> OverduePrint::print(Date date, int wcd, const std::string& vaccineText)
 {
     Proc_SetArray(date, wcd);
-    if (aryPrn.empty()) {
-        prompter_.message(MsgKind::Information, kApplicationTitle, "指定条件で未接種はありません。");
-        return std::nullopt;
-    }
+    if (reportedNothingOverdue()) return std::nullopt;
     return Proc_Print(date, vaccineText);
 }
 
@@ -136,10 +140,7 @@ std::optional<OverduePrint::PagedDocument> OverduePrint::printInPages(Date date,
     aryPrn.clear();
     lastSDTE_.clear();
     const bool more = fetchMore(date, wcd, kRowsPerPage);
-    if (aryPrn.empty()) {
-        prompter_.message(MsgKind::Information, kApplicationTitle, "指定条件で未接種はありません。");
-        return std::nullopt;
-    }
+    if (reportedNothingOverdue()) return std::nullopt;
     const std::string printedAt = printTime(clock_.now());
     PagedDocument out;
     out.first = emptyDocument();
@@ -207,8 +208,11 @@ void OverduePrint::appendPages(Document& doc, size_t from, size_t to, Date date,
         for (const Column& c : kColumns) kit.Line(c.x1, c.x1, y, y2);
         kit.Line(1950, 1950, y, y2);
         kit.Line(150, 1950, y2, y2);
+        // A date such as 2026/12/10 is wider than its column at 10 pt.
+        const std::string planned = formatDate(rec.SDTE, "yyyy/m/d");
+        fitFontSize(kit, planned, 345 - 150, {10, 9, 8});
+        kit.TextRectRC(150, 345, y, y2, planned);
         kit.FontSize(10);
-        kit.TextRectRC(150, 345, y, y2, formatDate(rec.SDTE, "yyyy/m/d"));
         kit.TextRectRC(350, 520, y, y2, std::to_string(rec.ID));
         fitFontSize(kit, rec.KNJNM, 310, {10, 9, 8, 7, 6});
         kit.TextRectLC(540, 850, y, y2, rec.KNJNM);
@@ -219,7 +223,9 @@ void OverduePrint::appendPages(Document& doc, size_t from, size_t to, Date date,
         kit.TextRectLC(1160, 1530, y, y2, rec.WNAME);
         kit.FontSize(10);
         kit.TextRectRC(1530, 1730, y, y2, std::to_string(rec.RNO));
-        kit.TextRectRC(1750, 1940, y, y2, printAgeText(rec.BIRTH, rec.SDTE));
+        const std::string age = printAgeText(rec.BIRTH, rec.SDTE); // "11才10ヶ月" is wider than 10 pt allows
+        fitFontSize(kit, age, 1940 - 1750, {10, 9, 8});
+        kit.TextRectRC(1750, 1940, y, y2, age);
         y = y2;
     }
     for (Page& p : kit.EndDoc().pages) doc.pages.push_back(std::move(p));

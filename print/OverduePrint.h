@@ -70,6 +70,8 @@ public:
     std::vector<TrecPRN> aryPrn;
 
 private:
+    // "指定条件で未接種はありません。" when aryPrn is empty.
+    bool reportedNothingOverdue();
     // Lays out aryPrn[from, to) on pages appended to `doc`, numbered on from
     // its last page; `from` must start a page.
     void appendPages(Document& doc, size_t from, size_t to, Date date, const std::string& vaccineText,

@@ -143,6 +143,32 @@ TEST_F(OverduePrintTest, LongNamesShrinkButNotBelowSixPoints)
         }
 }
 
+TEST_F(OverduePrintTest, TheWidestDatesAndAgesFitTheirColumns)
+{
+    // Two-digit months and days, a Heisei birth date and an age of eleven
+    // years: every text of the row stays inside its box.
+    addPatient(8, "佐藤 次郎", day("2013-12-28"));
+    addHeader(2, 8);
+    addDose(2, 130, 1, day("2025-11-27"));
+    addDose(1, 10, 1, day("2024-12-10"));
+    OverduePrint job(db(), prompter, clock);
+    const auto doc = job.print(day("2025-12-31"), 0, "全て");
+    ASSERT_TRUE(doc);
+    PrintKit kit;
+    kit.BeginDoc(Orientation::Portrait, "");
+    int rowTexts = 0;
+    for (const Op* op : test::textOps(doc->pages[0])) {
+        if (op->kind != OpKind::TextRect || op->y1 < 400) continue;
+        ++rowTexts;
+        kit.FontSize(op->font.size);
+        EXPECT_LE(kit.TextWidth(op->text), op->x2 - op->x1) << op->text << " at " << op->font.size << " pt";
+    }
+    EXPECT_EQ(rowTexts, 2 * 8);
+    EXPECT_NE(test::findText(doc->pages[0], "2025/11/27"), nullptr);
+    EXPECT_NE(test::findText(doc->pages[0], "H25.12.28"), nullptr);
+    EXPECT_NE(test::findText(doc->pages[0], "11才10ヶ月"), nullptr);
+}
+
 TEST_F(OverduePrintTest, MissingPatientLeavesAgeEmpty)
 {
     // A schedule whose patient was deleted has no birth date to count from.
