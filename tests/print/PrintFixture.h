@@ -1,15 +1,21 @@
 #pragma once
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include "core/Prompter.h"
 #include "db/Database.h"
 #include "print/PrintApplication.h"
+#include "print/PrintFonts.h"
 #include "print/PrintKit.h"
 #include "tests/support/TestCluster.h"
 
@@ -105,6 +111,94 @@ inline bool hasLine(const print::Page& page, int x1, int x2, int y1, int y2)
     for (const auto& op : page.ops)
         if (op.kind == print::OpKind::Line && op.x1 == x1 && op.x2 == x2 && op.y1 == y1 && op.y2 == y2) return true;
     return false;
+}
+
+// Where a text lands on the page, in 0.1 mm, measured with the print font:
+// a boxed text is placed by its alignment, a text at a point by its anchor
+// (its height is the font's, as the kit anchors bottom edges).
+struct TextPlace {
+    int left = 0, right = 0, top = 0, bottom = 0;
+};
+
+inline TextPlace placeOf(const print::Op& op)
+{
+    static const QImage device = [] {
+        QImage img(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = int(print::kPrintDpi / 0.0254 + 0.5);
+        img.setDotsPerMeterX(dotsPerMeter);
+        img.setDotsPerMeterY(dotsPerMeter);
+        return img;
+    }();
+    const int width = int(std::ceil(print::textWidthUnits(op.font, op.text) - 1e-9));
+    const QFontMetricsF metrics(print::qtFont(op.font), &device);
+    const int height = int(std::ceil(metrics.height() * 254.0 / device.logicalDpiY() - 1e-9));
+    TextPlace at;
+    if (op.kind == print::OpKind::TextRect) {
+        const bool left = op.align == print::Align::LC, right = op.align == print::Align::RC;
+        at.left = left ? op.x1 : right ? op.x2 - width : (op.x1 + op.x2 - width) / 2;
+        at.top = op.align == print::Align::CT ? op.y1 : (op.y1 + op.y2 - height) / 2;
+    } else {
+        const bool fromLeft = op.anchor == print::Anchor::LB || op.anchor == print::Anchor::LT;
+        const bool fromTop = op.anchor == print::Anchor::LT || op.anchor == print::Anchor::RT;
+        at.left = fromLeft ? op.x1 : op.x1 - width;
+        at.top = fromTop ? op.y1 : op.y1 - height;
+    }
+    at.right = at.left + width;
+    at.bottom = at.top + height;
+    return at;
+}
+
+// The texts of a document that would be cut off or run into something: a
+// boxed text wider or higher than its box; a text at a point that leaves the
+// page, is crossed by a line, or overlaps another text at a point. One
+// description per fault (empty when everything fits).
+inline std::vector<std::string> misplacedTexts(const print::Document& doc)
+{
+    std::vector<std::string> faults;
+    for (size_t p = 0; p < doc.pages.size(); ++p) {
+        const print::Page& page = doc.pages[p];
+        auto fault = [&](const print::Op& op, const std::string& why) {
+            faults.push_back("page " + std::to_string(p + 1) + " \"" + op.text + "\" at " + std::to_string(op.x1) + ","
+                             + std::to_string(op.y1) + " " + std::to_string(op.font.size) + " pt: " + why);
+        };
+        std::vector<std::pair<const print::Op*, TextPlace>> points;
+        for (const print::Op* op : textOps(page)) {
+            if (op->text.empty()) continue;
+            const TextPlace at = placeOf(*op);
+            if (op->kind == print::OpKind::TextRect) {
+                if (at.right - at.left > op->x2 - op->x1) fault(*op, "wider than its box");
+                if (at.bottom - at.top > op->y2 - op->y1) fault(*op, "higher than its box");
+                continue;
+            }
+            if (at.left < 0 || at.top < 0 || at.right > doc.pageWidth() || at.bottom > doc.pageHeight())
+                fault(*op, "off the page");
+            for (const auto& [other, there] : points)
+                if (at.left < there.right && there.left < at.right && at.top < there.bottom && there.top < at.bottom)
+                    fault(*op, "overlaps \"" + other->text + "\"");
+            points.emplace_back(op, at);
+        }
+        // Lines and the edges of outlined rectangles.
+        std::vector<std::array<int, 4>> lines;
+        for (const print::Op& op : page.ops) {
+            if (op.kind == print::OpKind::Line) lines.push_back({op.x1, op.x2, op.y1, op.y2});
+            if (op.kind != print::OpKind::RectLine) continue;
+            lines.push_back({op.x1, op.x2, op.y1, op.y1});
+            lines.push_back({op.x1, op.x2, op.y2, op.y2});
+            lines.push_back({op.x1, op.x1, op.y1, op.y2});
+            lines.push_back({op.x2, op.x2, op.y1, op.y2});
+        }
+        for (const auto& [op, at] : points)
+            for (const auto& [x1, x2, y1, y2] : lines) {
+                const bool crossesX = std::min(x1, x2) < at.right && at.left < std::max(x1, x2);
+                const bool crossesY = std::min(y1, y2) < at.bottom && at.top < std::max(y1, y2);
+                if (crossesX && crossesY) {
+                    fault(*op, "crossed by the line " + std::to_string(x1) + "-" + std::to_string(x2) + " x "
+                                   + std::to_string(y1) + "-" + std::to_string(y2));
+                    break;
+                }
+            }
+    }
+    return faults;
 }
 
 } // namespace rimo::test

@@ -193,7 +193,9 @@ TEST(BadDate, EveryWriteThatTakesADateStoresTheEdgesAndRefusesTheRest)
                 e.FKNO = 1;
                 e.FWCD = 900;
                 EXPECT_TRUE(e.Proc_Init());
-                if (!c.date.isNull()) EXPECT_TRUE(e.setDate(1, c.date));
+                if (!c.date.isNull()) {
+                    EXPECT_TRUE(e.setDate(1, c.date));
+                }
                 return e.Proc_Exec([](const auto&) { return true; });
             },
             lines, [](const DateCase& c) { return c.date.iso(); } },
@@ -253,7 +255,9 @@ TEST(BadDate, EveryWriteThatTakesADateStoresTheEdgesAndRefusesTheRest)
             }
             EXPECT_FALSE(written);
             EXPECT_EQ(prompter.lastText(), storableDateText(op.period && c.late ? op.late : op.early));
-            if (!prompter.records().empty()) EXPECT_EQ(prompter.records().back().kind, MsgKind::Warning);
+            if (!prompter.records().empty()) {
+                EXPECT_EQ(prompter.records().back().kind, MsgKind::Warning);
+            }
             EXPECT_EQ(snapshot(db), before);
         }
     }
