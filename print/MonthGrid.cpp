@@ -23,10 +23,8 @@ public:
 
     void pageHeading()
     {
-        kit_.FontSize(12);
         kit_.FontStyle(false);
-        kit_.TextOutLB(150, 200, in_.name);
-        kit_.TextOutRB(g_.Pw - 150, 200, "(" + in_.birthText + "生)");
+        printPatientHeading(kit_, in_.name, in_.birthText, 150, g_.Pw - 150, 200);
         if (in_.legend) {
             kit_.FontSize(9);
             kit_.StringListOut({*in_.legend, "　記号の後ろの数字は接種回数です。"}, 70, g_.Pw - 70, g_.Ph - 200,

@@ -20,6 +20,13 @@ struct TrecWSC {
     std::string WNAME, KIGO, WSYUNM, WSYURNM;
 };
 
+// The patient heading of the schedule and calendar prints, on the bottom
+// line y: the name at 12 pt from xLeft and "(" + birth date text + "生)" at
+// 12 pt ending at xRight. A name too long for the room before the birth date
+// is set smaller (down to 6 pt) so that it ends 2 mm clear of it.
+void printPatientHeading(PrintKit& kit, const std::string& name, const std::string& birthText, int xLeft, int xRight,
+                         int y);
+
 // The layouts, numbered as the dialog's choice is stored.
 enum class ScheduleLayout { List = 0, Strip = 1, Calendar = 2 };
 

@@ -22,30 +22,45 @@ constexpr std::array<Column, 6> kListColumns{{{150, 520, "接種日付"},
                                               {1360, 1600, "接種時年齢"},
                                               {1600, 1950, "メモ"}}};
 constexpr int kListTop = 460, kListRow = 60, kListLastTop = 2800;
+// Room kept between a patient's name and the birth date on its right.
+constexpr int kGapBeforeBirth = 20;
 
 constexpr std::array<const char*, 7> kWeekdays{"日", "月", "火", "水", "木", "金", "土"};
 
-// The silver heading band with its column titles and separators, at 10 pt.
+// The silver heading band with its column titles and separators, at 10 pt;
+// a title wider than its narrow column is set smaller instead of being cut.
+// Leaves the font at 10 pt for the rows.
 template <size_t N>
 void headingBand(PrintKit& kit, const std::array<Column, N>& columns, int y1, int y2)
 {
     kit.BrushColor(kSilver);
     kit.FillRect(columns.front().x1, columns.back().x2, y1, y2);
     kit.RectLine(columns.front().x1, columns.back().x2, y1, y2);
-    kit.FontSize(10);
     for (size_t i = 0; i < N; ++i) {
         if (i > 0) kit.Line(columns[i].x1, columns[i].x1, y1, y2);
+        fitFontSize(kit, columns[i].heading, columns[i].x2 - columns[i].x1, {10, 9, 8, 7, 6});
         kit.TextRectCC(columns[i].x1, columns[i].x2, y1, y2, columns[i].heading);
     }
+    kit.FontSize(10);
 }
 
 } // namespace
 
+void printPatientHeading(PrintKit& kit, const std::string& name, const std::string& birthText, int xLeft, int xRight,
+                         int y)
+{
+    const std::string birth = "(" + birthText + "生)";
+    kit.FontSize(12);
+    const int room = xRight - kit.TextWidth(birth) - kGapBeforeBirth - xLeft;
+    fitFontSize(kit, name, room, {12, 11, 10, 9, 8, 7, 6});
+    kit.TextOutLB(xLeft, y, name);
+    kit.FontSize(12);
+    kit.TextOutRB(xRight, y, birth);
+}
+
 void SchedulePrint::patientHeading(PrintKit& kit) const
 {
-    kit.FontSize(12);
-    kit.TextOutLB(150, 390, patient.NAME);
-    kit.TextOutRB(1950, 390, "(" + printBirthText(FBirth) + "生)");
+    printPatientHeading(kit, patient.NAME, printBirthText(FBirth), 150, 1950, 390);
 }
 
 std::optional<Document> SchedulePrint::print(ScheduleLayout layout, int monthsPerPage, Date fromMonth, Date toMonth)

@@ -113,9 +113,12 @@ inline bool hasLine(const print::Page& page, int x1, int x2, int y1, int y2)
     return false;
 }
 
-// Where a text lands on the page, in 0.1 mm, measured with the print font:
-// a boxed text is placed by its alignment, a text at a point by its anchor
-// (its height is the font's, as the kit anchors bottom edges).
+// Where a text lands on the page, in 0.1 mm, measured with the print font.
+// Across: its advance width, placed by alignment or anchor. Down: a boxed
+// text takes the font's full line height, centred or at the top as the
+// renderer draws it; a text at a point takes the ink of its glyphs below
+// the anchor's edge (the kit puts the bottom edge one line height below the
+// top), so that marks stacked one em apart count as apart.
 struct TextPlace {
     int left = 0, right = 0, top = 0, bottom = 0;
 };
@@ -129,29 +132,35 @@ inline TextPlace placeOf(const print::Op& op)
         img.setDotsPerMeterY(dotsPerMeter);
         return img;
     }();
-    const int width = int(std::ceil(print::textWidthUnits(op.font, op.text) - 1e-9));
+    const double unit = 254.0 / device.logicalDpiY();
     const QFontMetricsF metrics(print::qtFont(op.font), &device);
-    const int height = int(std::ceil(metrics.height() * 254.0 / device.logicalDpiY() - 1e-9));
+    const int width = int(std::ceil(print::textWidthUnits(op.font, op.text) - 1e-9));
+    const double height = metrics.height() * unit;
     TextPlace at;
     if (op.kind == print::OpKind::TextRect) {
         const bool left = op.align == print::Align::LC, right = op.align == print::Align::RC;
         at.left = left ? op.x1 : right ? op.x2 - width : (op.x1 + op.x2 - width) / 2;
-        at.top = op.align == print::Align::CT ? op.y1 : (op.y1 + op.y2 - height) / 2;
+        const double top = op.align == print::Align::CT ? op.y1 : (op.y1 + op.y2 - height) / 2;
+        at.top = int(std::floor(top));
+        at.bottom = int(std::ceil(top + height));
     } else {
         const bool fromLeft = op.anchor == print::Anchor::LB || op.anchor == print::Anchor::LT;
         const bool fromTop = op.anchor == print::Anchor::LT || op.anchor == print::Anchor::RT;
         at.left = fromLeft ? op.x1 : op.x1 - width;
-        at.top = fromTop ? op.y1 : op.y1 - height;
+        const double baseline = (fromTop ? op.y1 : op.y1 - height) + metrics.ascent() * unit;
+        const QRectF ink = metrics.tightBoundingRect(QString::fromStdString(op.text));
+        at.top = int(std::floor(baseline + ink.top() * unit));
+        at.bottom = int(std::ceil(baseline + ink.bottom() * unit));
     }
     at.right = at.left + width;
-    at.bottom = at.top + height;
     return at;
 }
 
 // The texts of a document that would be cut off or run into something: a
-// boxed text wider or higher than its box; a text at a point that leaves the
-// page, is crossed by a line, or overlaps another text at a point. One
-// description per fault (empty when everything fits).
+// boxed text wider or higher than its box (the renderer clips it there); a
+// text at a point that leaves the page, is crossed by a line or an outline,
+// or overlaps another text at a point. One description per fault (empty
+// when everything fits).
 inline std::vector<std::string> misplacedTexts(const print::Document& doc)
 {
     std::vector<std::string> faults;
@@ -167,7 +176,7 @@ inline std::vector<std::string> misplacedTexts(const print::Document& doc)
             const TextPlace at = placeOf(*op);
             if (op->kind == print::OpKind::TextRect) {
                 if (at.right - at.left > op->x2 - op->x1) fault(*op, "wider than its box");
-                if (at.bottom - at.top > op->y2 - op->y1) fault(*op, "higher than its box");
+                if (at.top < op->y1 || at.bottom > op->y2) fault(*op, "higher than its box");
                 continue;
             }
             if (at.left < 0 || at.top < 0 || at.right > doc.pageWidth() || at.bottom > doc.pageHeight())

@@ -326,3 +326,61 @@ TEST(PrintTexts, FormatsDaysAgesAndDoseNumbers)
     EXPECT_EQ(circledNumber(10), "⑩");
     EXPECT_EQ(circledNumber(11), "11");
 }
+
+TEST_F(SchedulePrintTest, TheWidestNamesDatesAndDaysStayInTheirPlaces)
+{
+    // A name as long as the register holds, a Heisei birth, ages of eleven
+    // years, two-digit months, days and dose numbers, the longest kind and
+    // vaccine names of the masters and a remark as long as its column. A
+    // second child's period crosses from Heisei into Reiwa, with seven doses
+    // of the longest names on one day: the most a strip row holds at its
+    // smallest size (an eighth is cut there, as the strip is meant to).
+    const std::string name = "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処やぶら小路藪柑子パイポパイ";
+    std::string remark;
+    for (int i = 0; i < 64; ++i) remark += "備考";
+    addPatient(8, name, day("2013-12-28"));
+    addHeader(2, 8, remark);
+    for (int wcd : {20, 50, 120, 10, 100, 30}) addDose(2, wcd, wcd == 120 ? 12 : 4, day("2025-11-27"));
+    addDose(2, 150, 4, day("2025-12-10"));
+    addDose(2, 130, 3, day("2025-12-31"));
+    addPatient(9, name, day("2018-10-15"));
+    addHeader(3, 9);
+    for (int wcd : {20, 50, 120, 10, 100, 30, 150}) addDose(3, wcd, 1, day("2018-12-17"));
+    addDose(3, 10, 2, day("2019-04-30"));
+    addDose(3, 10, 3, day("2019-05-01"));
+
+    struct Case {
+        int kno;
+        ScheduleLayout layout;
+        int monthsPerPage;
+        const char* from;
+        const char* to;
+        std::vector<const char*> shown; // the widest texts are there
+    };
+    std::vector<Case> cases{
+        {2, ScheduleLayout::List, 1, "2025-11-01", "2025-12-01", {"2025年11月27日(木)", "11才10ヶ月", "不活化ワクチン"}},
+        {2, ScheduleLayout::Strip, 1, "2025-11-01", "2025-12-01", {"令和7(2025)年", "１２月", "(平成25（2013）年12月28日生)"}},
+        {3, ScheduleLayout::List, 1, "2018-12-01", "2019-05-01", {"2018年12月17日(月)", "小児用肺炎球菌（１３価）"}},
+        {3, ScheduleLayout::Strip, 1, "2018-12-01", "2019-05-01", {"平成30(2018)年", "令和元(2019)年"}},
+    };
+    for (int months : {1, 2, 4, 6}) {
+        cases.push_back({2, ScheduleLayout::Calendar, months, "2025-10-01", "2025-12-01", {"令和7(2025)年 12月", "イ12"}});
+        cases.push_back({3, ScheduleLayout::Calendar, months, "2018-12-01", "2019-05-01",
+                         {"平成30(2018)年 12月", "令和元(2019)年 5月", "ロ①"}});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE("schedule " + std::to_string(c.kno) + ", layout " + std::to_string(int(c.layout)) + ", "
+                     + std::to_string(c.monthsPerPage) + " months a page");
+        SchedulePrint job(db(), prompter);
+        ASSERT_TRUE(job.Proc_Init(c.kno));
+        const auto doc = job.print(c.layout, c.monthsPerPage, day(c.from), day(c.to));
+        ASSERT_TRUE(doc);
+        for (const std::string& fault : test::misplacedTexts(*doc)) ADD_FAILURE() << fault;
+        for (const char* text : c.shown) {
+            bool found = false;
+            for (const Page& p : doc->pages) found = found || test::findText(p, text);
+            EXPECT_TRUE(found) << text;
+        }
+        EXPECT_TRUE(test::findText(doc->pages[0], name));
+    }
+}
