@@ -139,7 +139,7 @@ size_t literalKana(const char* fragment)
     return database()
         .exec("SELECT \"ID\", \"KANA\", \"NAME\", \"SEX\", \"POSTCD\", CAST((COALESCE(\"ADR1\",'') || COALESCE(\"ADR2\",''))"
               " AS character varying(100)) AS \"ADR\", \"TEL\", \"BIRTH\", \"KEITAI\" FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" > 0"
-              " AND \"KANA\" LIKE :KANA",
+              + std::string(*fragment ? " AND \"KANA\" LIKE :KANA" : ""),
               db::Params().set("KANA", std::string("%") + fragment + "%"))
         .size();
 }
@@ -272,6 +272,9 @@ void registerAll()
         f.kana = "ﾀﾅｶ ﾘ";
         return searchPatients(database(), f).size();
     });
+    // A search with no condition lists every patient.
+    add("patient search, no condition/literal", [] { return literalKana(""); });
+    add("patient search, no condition/ours", [] { return searchPatients(database(), PatientFilter{}).size(); });
     add("automatic plan/literal", [] {
         ScriptedPrompter p({}, true);
         FixedClock clock({*Date::parse("2020-05-20"), 0});

@@ -47,17 +47,22 @@ std::vector<PatientSearchRow> searchPatients(db::Database& db, const PatientFilt
     }
     sql += " ORDER BY \"ID\"";
     std::vector<PatientSearchRow> rows;
-    for (const auto& r : db.exec(sql, p)) {
+    // Read by position: with no condition the search lists every patient,
+    // and looking each column up by name would cost more than the statement.
+    const auto result = db.exec(sql, p);
+    rows.reserve(result.size());
+    for (const auto& r : result) {
+        db::Fields f(r);
         PatientSearchRow row;
-        row.ID = db::intOf(db::col(r, "ID"));
-        row.NAME = db::textOf(db::col(r, "NAME"));
-        row.KANA = db::textOf(db::col(r, "KANA"));
-        row.SEX = db::optIntOf(db::col(r, "SEX"));
-        row.BIRTH = db::dateOf(db::col(r, "BIRTH"));
-        row.POSTCD = db::textOf(db::col(r, "POSTCD"));
-        row.ADR = db::textOf(db::col(r, "ADR"));
-        row.TEL = db::textOf(db::col(r, "TEL"));
-        row.KEITAI = db::textOf(db::col(r, "KEITAI"));
+        row.ID = db::intOf(f[0]);
+        row.KANA = db::textOf(f[1]);
+        row.NAME = db::textOf(f[2]);
+        row.SEX = db::optIntOf(f[3]);
+        row.POSTCD = db::textOf(f[4]);
+        row.ADR = db::textOf(f[5]);
+        row.TEL = db::textOf(f[6]);
+        row.BIRTH = db::dateOf(f[7]);
+        row.KEITAI = db::textOf(f[8]);
         rows.push_back(std::move(row));
     }
     return rows;
