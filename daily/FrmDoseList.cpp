@@ -55,9 +55,13 @@ void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel*
         ctx.prompter.message(MsgKind::Error, "実施処理", e.what());
     }
     reload();
-    // The row is found again by its vaccine and dose number.
+    // The row is found again by its schedule, vaccine and dose number. The
+    // day list holds many schedules, where the same vaccine and dose number
+    // alone would land on another child's row, and the next press of
+    // "実施" or "取消" would then write that child's dose.
     for (int r = 0; r < model->rowCount(); ++r) {
-        if (model->value(r, "SKEY").toString().startsWith(skey, Qt::CaseInsensitive)) {
+        if (model->value(r, "KNO").toInt() == KNO
+            && model->value(r, "SKEY").toString().startsWith(skey, Qt::CaseInsensitive)) {
             grid->setCurrentIndex(model->index(r, 0));
             break;
         }

@@ -63,8 +63,8 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     // No hooks yet: "詳細表示" and "接種延期" stay off.
     EXPECT_EQ(rules(screen), (Rules { false, true, false, false, true, false }));
 
-    // The second child's dose: no question. The first row with the same
-    // vaccine and dose number becomes current.
+    // The second child's dose: no question. Its row stays current, not the
+    // first child's row with the same vaccine and dose number.
     makeCurrent(screen, 2);
     QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
     EXPECT_TRUE(prompter.records().empty());
@@ -74,9 +74,11 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     EXPECT_EQ(m.text(2, 8), QStringLiteral("済"));
     EXPECT_EQ(m.data(m.index(2, 3), Qt::BackgroundRole).value<QColor>(), QColor(191, 223, 255));
     EXPECT_EQ(m.data(m.index(0, 3), Qt::BackgroundRole).value<QColor>(), QColor(Qt::white));
-    EXPECT_EQ(screen.dbgMei->currentRow(), 0);
+    EXPECT_EQ(screen.dbgMei->currentRow(), 2);
+    EXPECT_EQ(m.value(screen.dbgMei->currentRow(), "KNO").toInt(), 2);
 
     // The first child's dose 2 while dose 1 is open: asked, No writes nothing.
+    makeCurrent(screen, 0);
     QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
     expectLast(MsgKind::Information, "実施処理", "2024/05/01未接種ですが今回実施してよろしいですか？");
     EXPECT_EQ(jflg(1, 10, 2), 0);
