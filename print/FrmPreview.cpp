@@ -21,6 +21,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -109,7 +110,7 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, Page
     lblPage = new QLabel(bar);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->setAlignment(Qt::AlignCenter);
-    lblPage->setMinimumWidth(170);
+    lblPage->setMinimumWidth(170); // room for "1801 / 1801 頁（読込中）" without the buttons moving
     bar->addWidget(lblPage);
     actNext = action(QStringLiteral("次頁"), st->standardIcon(QStyle::SP_MediaSeekForward),
                      QStringLiteral("次の頁"), {Qt::Key_PageDown});
@@ -145,6 +146,12 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, Page
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(scroll_, 1);
+
+    // The paging buttons show their icons only (their names are the tool
+    // tips), so the whole bar fits a 1024-pixel screen.
+    for (QAction* a : {actFirst, actPrev, actNext, actLast})
+        if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a)))
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     connect(actPrint, &QAction::triggered, this, &TFrmPreview::printDefault);
     connect(actPrinter, &QAction::triggered, this, &TFrmPreview::choosePrinter);
