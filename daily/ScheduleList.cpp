@@ -36,20 +36,21 @@ std::vector<ScheduleRow> querySchedules(db::Database& db, bool hideCompleted, lo
     const auto result = db.exec(sql, p);
     rows.reserve(result.size());
     for (const auto& r : result) {
+        db::Fields f(r);
         ScheduleRow row;
-        row.KNO = db::intOf(r[0]);
-        row.ID = db::intOf(r[1]);
-        row.SCDTE = db::dateOf(r[2]);
-        row.KFLG = db::intOf(r[3]);
-        row.BIKO = db::textOf(r[4]);
-        row.DOUJI = db::intOf(r[5]);
-        row.FDOUJI = db::intOf(r[6]);
-        row.DMAX = db::intOf(r[7]);
-        row.STRDTE = db::dateOf(r[8]);
-        row.NAME = db::textOf(r[9]);
-        row.KANA = db::textOf(r[10]);
-        row.BIRTH = db::dateOf(r[11]);
-        row.SEX = db::optIntOf(r[12]);
+        row.KNO = db::intOf(f[0]);
+        row.ID = db::intOf(f[1]);
+        row.SCDTE = db::dateOf(f[2]);
+        row.KFLG = db::intOf(f[3]);
+        row.BIKO = db::textOf(f[4]);
+        row.DOUJI = db::intOf(f[5]);
+        row.FDOUJI = db::intOf(f[6]);
+        row.DMAX = db::intOf(f[7]);
+        row.STRDTE = db::dateOf(f[8]);
+        row.NAME = db::textOf(f[9]);
+        row.KANA = db::textOf(f[10]);
+        row.BIRTH = db::dateOf(f[11]);
+        row.SEX = db::optIntOf(f[12]);
         rows.push_back(std::move(row));
     }
     return rows;
