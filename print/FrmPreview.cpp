@@ -187,12 +187,12 @@ int TFrmPreview::ShowModal()
 void TFrmPreview::readMore()
 {
     if (!more_) return;
-    readPage();
+    readNextPages();
     if (more_) QTimer::singleShot(0, this, &TFrmPreview::readMore);
     refresh();
 }
 
-bool TFrmPreview::readPage()
+bool TFrmPreview::readNextPages()
 {
     try {
         if (!more_(doc_)) more_ = nullptr;
@@ -211,7 +211,7 @@ bool TFrmPreview::completeDocument()
     if (more_) {
         BusyCursor busy;
         while (more_)
-            if (!readPage()) break;
+            if (!readNextPages()) break;
         refresh();
     }
     return !incomplete_;
@@ -222,7 +222,7 @@ void TFrmPreview::setPageIndex(int index)
     if (index >= pageCount() && more_) {
         BusyCursor busy;
         while (index >= pageCount() && more_)
-            if (!readPage()) break;
+            if (!readNextPages()) break;
     }
     page_ = std::clamp(index, 0, std::max(pageCount() - 1, 0));
     scroll_->verticalScrollBar()->setValue(0);

@@ -85,7 +85,7 @@ private:
     double actualScale() const;           // pixels per 0.1 mm at 100 %
     void refresh();
     void readMore();
-    bool readPage(); // one call of the feed; false after an error
+    bool readNextPages(); // one call of the feed; false after an error
 
     Document doc_;
     PageFeed more_;
