@@ -148,8 +148,10 @@ bool DatabaseSetup::Func_UpdateTABLE()
         // order, so each page is read from where the last one ended
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OVERDUE_idx\" ON \"RIMO\".\"D_VAKZINMSC\""
         " (\"SDTE\", \"KNO\", \"WCD\", \"RNO\") WHERE \"JFLG\" = 0",
-        // which replaces the dates-only index of earlier releases
+        // which, with the day list's index, replace the dates-only indexes
+        // of earlier releases
         "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_OPEN_idx\"",
+        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_SDTE_idx\"",
         // the pattern-in-use check of the pattern master
         "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",
         // one patient's schedules

@@ -111,12 +111,14 @@ TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
     db.exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WNAME\" = 'ヒブ（改）' WHERE \"WCD\" = 10");
     db.exec("DELETE FROM \"RIMO\".\"M_USER\"");
     db.exec("INSERT INTO \"RIMO\".\"M_USER\" VALUES ('staff','x','受付',NULL,2)");
-    // A database of an earlier release: the overdue list's dates-only index.
+    // A database of an earlier release: dates-only indexes of the overdue
+    // and day lists.
     db.exec("DROP INDEX \"RIMO\".\"D_VAKZINMSC_OVERDUE_idx\"");
     db.exec("CREATE INDEX \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0");
+    db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");
     ASSERT_TRUE(again.Func_Execute());
     EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname = 'D_VAKZINMSC_OVERDUE_idx'"), 1);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname = 'D_VAKZINMSC_OPEN_idx'"), 0);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname IN ('D_VAKZINMSC_OPEN_idx', 'D_VAKZINMSC_SDTE_idx')"), 0);
     EXPECT_EQ(again.rowsWritten(), 2);
     const auto v150 = db.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 150");
     ASSERT_EQ(v150.size(), 1u);
