@@ -3,6 +3,7 @@
 #include "core/DoseKey.h"
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 #include "schedule/ScheduleNumber.h"
 
 namespace rimo {
@@ -178,9 +179,8 @@ bool CustomPatternEditor::Func_BefCheck(const std::string& name)
 
 bool CustomPatternEditor::Func_Update(const std::string& name)
 {
-    try {
-        db::Transaction tx(db_);
-        int dyno = dyno_;
+    int dyno = dyno_;
+    const bool written = writeOrWarn(db_, prompter_, kTitle, "作成に失敗しました。", [&] {
         if (dyno != 0) {
             db::Params p = db::Params().set("DYNO", dyno).set("DYNM", name);
             db_.exec("DELETE FROM \"RIMO\".\"M_DYSCM\"\n WHERE \"DYNO\" = :DYNO", p);
@@ -194,13 +194,9 @@ bool CustomPatternEditor::Func_Update(const std::string& name)
             db_.exec("INSERT INTO \"RIMO\".\"M_DYSCM\"\n (\"DYNO\", \"WCD\", \"WPTN\", \"RNO\", \"JNO\") VALUES\n"
                      " (:DYNO , :WCD , :WPTN , :RNO , :JNO)",
                      db::Params().set("DYNO", dyno).set("WCD", s.WCD).set("WPTN", s.WPTN).set("RNO", s.RNO).set("JNO", s.JNO));
-        tx.commit();
-        dyno_ = dyno;
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "作成に失敗しました。");
-        return false;
-    }
+    });
+    if (written) dyno_ = dyno;
+    return written;
 }
 
 std::vector<CustomPatternHeader> CustomPatternList::load()
@@ -214,17 +210,11 @@ std::vector<CustomPatternHeader> CustomPatternList::load()
 bool CustomPatternList::remove(int DYNO)
 {
     if (!prompter_.ask(MsgKind::Information, kTitle, "独自予定を削除します。よろしいですか？")) return false;
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         const db::Params p = db::Params().set("DYNO", DYNO);
         db_.exec("DELETE FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :DYNO", p);
         db_.exec("DELETE FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" = :DYNO", p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 std::optional<int> CustomPatternList::copy(const CustomPatternHeader& source)
@@ -232,20 +222,17 @@ std::optional<int> CustomPatternList::copy(const CustomPatternHeader& source)
     if (!prompter_.ask(MsgKind::Information, kTitle, "「" + source.DYNM + "」を複写します。よろしいですか？"))
         return std::nullopt;
     const std::string name = charCount(source.DYNM) < 46 ? source.DYNM + "-COPY" : source.DYNM;
-    try {
-        db::Transaction tx(db_);
-        const int dyno = Func_NewDYNO(db_);
+    int dyno = 0;
+    const bool written = writeOrWarn(db_, prompter_, kTitle, "コピーに失敗しました。", [&] {
+        dyno = Func_NewDYNO(db_);
         db_.exec("INSERT INTO \"RIMO\".\"M_DYSCH\" (\"DYNO\",\"DYNM\") VALUES (:DYNO,:DYNM)",
                  db::Params().set("DYNO", dyno).set("DYNM", name));
         db_.exec("INSERT INTO \"RIMO\".\"M_DYSCM\"\n(\"DYNO\",\"WCD\",\"WPTN\",\"RNO\",\"JNO\")\n"
                  " SELECT :NDYNO::integer, \"WCD\",\"WPTN\",\"RNO\",\"JNO\" FROM \"RIMO\".\"M_DYSCM\"\n  WHERE \"DYNO\" = :DYNO",
                  db::Params().set("NDYNO", dyno).set("DYNO", source.DYNO));
-        tx.commit();
-        return dyno;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "コピーに失敗しました。");
-        return std::nullopt;
-    }
+    });
+    if (!written) return std::nullopt;
+    return dyno;
 }
 
 } // namespace rimo

@@ -2,6 +2,7 @@
 
 #include "db/Row.h"
 #include "masters/CalendarFill.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 
@@ -26,8 +27,7 @@ bool MonthCalendar::switchDay(Date day, bool close)
         return false;
     }
     const db::Params p = db::Params().set("DTE", day);
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kCalendarTitle, "設定に失敗しました。", [&] {
         if (close)
             db_.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:DTE,'YYYY-MM-DD'))"
                      " ON CONFLICT (\"DTE\") DO NOTHING",
@@ -36,12 +36,7 @@ bool MonthCalendar::switchDay(Date day, bool close)
             db_.exec("DELETE FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTE,'YYYY-MM-DD')"
                      " AND \"DTE\" < TO_DATE(:DTE,'YYYY-MM-DD') + 1",
                      p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kCalendarTitle, "設定に失敗しました。");
-        return false;
-    }
+    });
 }
 
 } // namespace rimo

@@ -3,6 +3,7 @@
 #include "app/NoraKanja.h"
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 namespace {
@@ -77,8 +78,7 @@ bool PatientRegister::Func_Insert(const Patient& entered)
     params.set("ID", p.ID).set("KANA", p.KANA).set("NAME", p.NAME).set("SEX", p.SEX).set("BIRTH", p.BIRTH);
     params.set("POSTCD", p.POSTCD).set("ADR1", p.ADR1).set("ADR2", p.ADR2).set("TEL", p.TEL);
     params.set("KEITAI", p.KEITAI).set("FAX", p.FAX).set("MAIL", p.MAIL).set("BIKO", p.BIKO);
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec(kSelect, params).empty())
             db_.exec("INSERT INTO \"RIMO\".\"M_KANJA\" ( \"ID\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"POSTCD\","
                      " \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\") VALUES (:ID,:KANA,:NAME,:SEX,"
@@ -90,12 +90,7 @@ bool PatientRegister::Func_Insert(const Patient& entered)
                      " \"ADR2\" = :ADR2, \"TEL\" = :TEL, \"KEITAI\" = :KEITAI, \"FAX\" = :FAX, \"MAIL\" = :MAIL,"
                      " \"BIKO\" = :BIKO WHERE \"ID\" = :ID",
                      params);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "更新に失敗しました。");
-        return false;
-    }
+    });
 }
 
 bool PatientRegister::save(const Patient& p, PatientField* focus)
@@ -116,15 +111,9 @@ bool PatientRegister::Func_CheckDel(long long id)
 
 bool PatientRegister::Func_Delete(long long id)
 {
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         db_.exec("DELETE FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", db::Params().set("ID", id));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 bool PatientRegister::remove(long long id)

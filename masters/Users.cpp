@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 namespace {
@@ -51,8 +52,7 @@ bool UserMaster::save(const User& entered)
         return false;
     db::Params p;
     p.set("USERID", u.USERID).set("PASSW", u.PASSW).set("USERKANA", u.USERKANA).set("USERNM", u.USERNM);
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", p).empty())
             db_.exec("INSERT INTO \"RIMO\".\"M_USER\" ( \"USERID\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\")"
                      " VALUES ( :USERID , :PASSW , :USERKANA , :USERNM , 2 )",
@@ -61,12 +61,7 @@ bool UserMaster::save(const User& entered)
             db_.exec("UPDATE \"RIMO\".\"M_USER\" SET \"PASSW\" = :PASSW, \"USERKANA\" = :USERKANA , \"USERNM\" = :USERNM,"
                      " \"RANK\" = 2 WHERE \"USERID\" = :USERID",
                      p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "更新に失敗しました。");
-        return false;
-    }
+    });
 }
 
 bool UserMaster::remove(const std::optional<User>& current, const std::string& loggedInUserId)
@@ -81,15 +76,9 @@ bool UserMaster::remove(const std::optional<User>& current, const std::string& l
     }
     if (!prompter_.ask(MsgKind::Information, kTitle, "ユーザーＩＤ「" + current->USERID + "」を削除します。\r\nよろしいですか？"))
         return false;
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         db_.exec("DELETE FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", db::Params().set("USERID", current->USERID));
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 } // namespace rimo

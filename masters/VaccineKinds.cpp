@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 namespace {
@@ -60,8 +61,7 @@ bool VaccineKindMaster::save(const VaccineKind& k)
     if (!prompter_.ask(MsgKind::Information, kTitle, "更新します。\r\nよろしいですか？")) return false;
     db::Params p;
     p.set("WSYU", k.WSYU).set("WSYUNM", k.WSYUNM).set("WSYURNM", k.WSYURNM).set("KPTN", k.KPTN).set("KANKAKU", k.KANKAKU);
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "登録に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p).empty())
             db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" ( \"WSYU\", \"WSYUNM\", \"WSYURNM\", \"KPTN\", \"KANKAKU\")"
                      " VALUES ( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU)",
@@ -70,12 +70,7 @@ bool VaccineKindMaster::save(const VaccineKind& k)
             db_.exec("UPDATE \"RIMO\".\"M_VAKZINSYU\" SET \"WSYUNM\" = :WSYUNM, \"WSYURNM\" = :WSYURNM, \"KPTN\" = :KPTN,"
                      " \"KANKAKU\" = :KANKAKU WHERE \"WSYU\" = :WSYU",
                      p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "登録に失敗しました。");
-        return false;
-    }
+    });
 }
 
 bool VaccineKindMaster::remove(const std::optional<VaccineKind>& current)
@@ -90,15 +85,9 @@ bool VaccineKindMaster::remove(const std::optional<VaccineKind>& current)
         return false;
     }
     if (!prompter_.ask(MsgKind::Information, kTitle, current->WSYUNM + "を削除します。\r\nよろしいですか？")) return false;
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 } // namespace rimo

@@ -1,6 +1,7 @@
 #include "masters/VaccinePatterns.h"
 
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 
@@ -77,8 +78,7 @@ bool PatternMaster::Proc_Update(const VaccinePattern& p)
 {
     db::Params key;
     key.set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM).set("KAISU", p.KAISU);
-    try {
-        db::Transaction tx(db_);
+    const bool written = writeOrWarn(db_, prompter_, kTitle, "登録に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key).empty()) {
             db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINPTN\" (\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\")"
                      " VALUES (:WCD ,:WPTN ,:STRM ,:ENDM ,:KAISU)",
@@ -99,11 +99,8 @@ bool PatternMaster::Proc_Update(const VaccinePattern& p)
                      " VALUES (:WCD ,:WPTN ,:RNO ,:KPTN ,:KANKAKU ,:KMON )",
                      q);
         }
-        tx.commit();
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "登録に失敗しました。");
-        return false;
-    }
+    });
+    if (!written) return false;
     prompter_.message(MsgKind::Information, kTitle, "登録しました。");
     return true;
 }
@@ -116,16 +113,10 @@ bool PatternMaster::remove(int WCD, int WPTN)
         prompter_.message(MsgKind::Warning, kTitle, "既に本パターンを使用して接種予定が作成されているため削除できません。");
         return false;
     }
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key);
         db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" =:WPTN", key);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 } // namespace rimo

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/MasterWrite.h"
 
 namespace rimo {
 namespace {
@@ -60,8 +61,7 @@ bool VaccineMaster::save(const Vaccine& v)
     db::Params p;
     p.set("WCD", v.WCD).set("WKANA", v.WKANA).set("WNAME", v.WNAME).set("WRNAME", v.WRNAME).set("WSYU", v.WSYU);
     p.set("NINI", v.NINI ? 1 : 0).set("DSPFLG", v.DSPFLG ? 1 : 0).set("KIGO", v.KIGO);
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", p).empty())
             db_.exec("INSERT INTO \"RIMO\".\"M_VAKZIN\" ( \"WCD\", \"WKANA\", \"WNAME\", \"WRNAME\", \"WSYU\", \"NINI\","
                      " \"DSPFLG\", \"KIGO\") VALUES ( :WCD , :WKANA , :WNAME , :WRNAME , :WSYU , :NINI , :DSPFLG , :KIGO)",
@@ -70,12 +70,7 @@ bool VaccineMaster::save(const Vaccine& v)
             db_.exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WKANA\" = :WKANA, \"WNAME\" = :WNAME, \"WRNAME\" = :WRNAME,"
                      " \"WSYU\" =:WSYU, \"NINI\" = :NINI, \"DSPFLG\" = :DSPFLG, \"KIGO\" = :KIGO WHERE \"WCD\" = :WCD",
                      p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "更新に失敗しました。");
-        return false;
-    }
+    });
 }
 
 bool VaccineMaster::remove(const std::optional<Vaccine>& current)
@@ -90,15 +85,9 @@ bool VaccineMaster::remove(const std::optional<Vaccine>& current)
         return false;
     }
     if (!prompter_.ask(MsgKind::Information, kTitle, current->WNAME + "を削除します。\r\nよろしいですか？")) return false;
-    try {
-        db::Transaction tx(db_);
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
         db_.exec("DELETE FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", p);
-        tx.commit();
-        return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kTitle, "削除に失敗しました。");
-        return false;
-    }
+    });
 }
 
 } // namespace rimo
