@@ -44,8 +44,9 @@ public:
     // the order of the list: day, schedule, vaccine, dose.
     void Proc_SetArray(Date date, int wcd);
 
-    // Reads up to `limit` more doses, those after the last one in aryPrn,
-    // and appends them. False when none are left after them.
+    // Reads up to `limit` more doses (all that are left when 0), those after
+    // the last one in aryPrn, and appends them. False when none are left
+    // after them.
     bool fetchMore(Date date, int wcd, int limit);
 
     // The whole list as one document: nullopt after "指定条件で未接種はありません。"
