@@ -21,8 +21,12 @@ void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
                 out.addLine(s);
             });
             const bool ok = runner.Func_Execute();
+            // The progress lines name each upgrade step applied; say so too
+            // when there was none.
+            if (ok && runner.appliedSteps().empty()) out.addLine("適用する更新手順はありませんでした。");
             if (ok) prompter.message(MsgKind::Information, setup::kSetupTitle, "正常に終了しました。");
             out.data()["rows_written"] = runner.rowsWritten();
+            out.data()["applied_steps"] = runner.appliedSteps();
             out.data()["progress"] = steps;
             return out.finish(ok, prompter);
         };

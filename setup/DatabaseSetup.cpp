@@ -4,11 +4,16 @@
 #include <stdexcept>
 
 #include "core/Text.h"
+#include "db/SchemaVersion.h"
 #include "setup/SeedLine.h"
 #include "setup/SetupTexts.h"
 
 namespace rimo::setup {
 namespace {
+
+// The advisory lock that serialises the upgrade steps of setups running at
+// the same time (any number of this system's own choosing).
+constexpr long long kUpgradeLockKey = 0x52494D4F; // "RIMO"
 
 std::vector<std::string> lines(const std::string& body)
 {
@@ -75,6 +80,23 @@ std::string DatabaseSetup::text(const std::string& name) const
     return it->second;
 }
 
+const std::vector<UpgradeStep>& DatabaseSetup::steps() const
+{
+    return steps_.empty() ? upgradeSteps() : steps_;
+}
+
+int DatabaseSetup::targetVersion() const
+{
+    return steps().empty() ? 0 : steps().back().number;
+}
+
+bool DatabaseSetup::refuseNewer(int stored)
+{
+    if (stored <= targetVersion()) return false;
+    prompter_.message(MsgKind::Warning, kSetupTitle, db::kSchemaNewerText);
+    return true;
+}
+
 void DatabaseSetup::show(const std::string& text)
 {
     if (progress_) progress_(text);
@@ -83,7 +105,16 @@ void DatabaseSetup::show(const std::string& text)
 bool DatabaseSetup::Func_Execute()
 {
     rowsWritten_ = 0;
+    applied_.clear();
     show("スキーマ存在チェック中");
+    // A database that a newer program has upgraded is left as it is: this
+    // program does not know its layout.
+    try {
+        if (refuseNewer(db::storedSchemaVersion(db_))) return false;
+    } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kSetupTitle, "データベースに接続できません。\r\nデータソースを確認してください。");
+        return false;
+    }
     show("スキーマ作成中");
     // Fails when the schema exists already, which is the normal case.
     db_.tryExec("CREATE SCHEMA \"RIMO\"\n  AUTHORIZATION postgres;\n"
@@ -137,44 +168,38 @@ bool DatabaseSetup::Func_CreateTABLE()
 
 bool DatabaseSetup::Func_UpdateTABLE()
 {
-    // Tables that exist are never altered; indexes for the daily lists are
-    // added when missing, so databases made by earlier releases get them
-    // whenever the setup runs again.
-    static const char* const indexes[] = {
-        // the day list: the doses of one day without visiting the table
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_DAY_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")"
-        " INCLUDE (\"KNO\", \"WCD\", \"RNO\", \"JFLG\", \"WPTN\")",
-        // the overdue list: the doses not given up to a date, in the list's
-        // order, so each page is read from where the last one ended
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OVERDUE_idx\" ON \"RIMO\".\"D_VAKZINMSC\""
-        " (\"SDTE\", \"KNO\", \"WCD\", \"RNO\") WHERE \"JFLG\" = 0",
-        // which, with the day list's index, replace the dates-only indexes
-        // of earlier releases
-        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_OPEN_idx\"",
-        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_SDTE_idx\"",
-        // the pattern-in-use check of the pattern master
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",
-        // one patient's schedules
-        "CREATE INDEX IF NOT EXISTS \"D_VAKZINHSC_ID_idx\" ON \"RIMO\".\"D_VAKZINHSC\" (\"ID\")",
-        "CREATE INDEX IF NOT EXISTS \"M_VAKZIN_WSYU_idx\" ON \"RIMO\".\"M_VAKZIN\" (\"WSYU\")",
-    };
+    applied_.clear();
+    int seen = 0; // a version read earlier; the steps up to it need no lock
     try {
-        for (const char* sql : indexes) {
-            db::Transaction tx(db_);
-            db_.exec(sql);
-            tx.commit();
-        }
+        seen = db::storedSchemaVersion(db_);
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Warning, kSetupTitle, "テーブル作成に失敗しました。");
         return false;
     }
-    // The kana search looks for any part of the reading: a trigram index
-    // serves it. The extension may be missing or not ours to create; the
-    // search then still works, only slower.
-    if (db_.tryExec("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
-        for (const char* column : {"KANA", "ADR1", "TEL", "KEITAI"})
-            db_.tryExec(std::string("CREATE INDEX IF NOT EXISTS \"M_KANJA_") + column + "_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
-                        " USING gin (\"" + column + "\" gin_trgm_ops)");
+    if (refuseNewer(seen)) return false;
+    for (const UpgradeStep& step : steps()) {
+        if (step.number <= seen) continue;
+        try {
+            db::Transaction tx(db_);
+            // Held until this step commits or rolls back: a second setup
+            // waits here and then sees the raised version.
+            db_.exec("SELECT pg_advisory_xact_lock(:KEY)", db::Params().set("KEY", kUpgradeLockKey));
+            seen = db::storedSchemaVersion(db_);
+            if (refuseNewer(seen)) return false;
+            if (step.number <= seen) continue; // applied by a setup that ran meanwhile
+            show("更新手順" + std::to_string(step.number) + "適用中（" + step.description + "）");
+            step.apply(db_);
+            db_.exec("INSERT INTO \"RIMO\".\"M_SYSTEM\" (\"CODE\",\"NUM1\",\"DTM1\") VALUES (:CODE, :NUM1, now())"
+                     " ON CONFLICT (\"CODE\") DO UPDATE SET \"NUM1\" = EXCLUDED.\"NUM1\", \"DTM1\" = EXCLUDED.\"DTM1\"",
+                     db::Params().set("CODE", db::kSchemaVersionCode).set("NUM1", step.number));
+            tx.commit();
+        } catch (const std::exception&) {
+            prompter_.message(MsgKind::Warning, kSetupTitle, "テーブル作成に失敗しました。");
+            return false;
+        }
+        applied_.push_back(step.number);
+        show("更新手順" + std::to_string(step.number) + "を適用しました（" + step.description + "）");
+    }
     return true;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "setup/UpgradeSteps.h"
 
 namespace rimo::setup {
 
@@ -24,6 +25,10 @@ std::unique_ptr<db::Database> Func_Connect(const std::string& dataSourceName, Pr
 // that fails stops the run with its message, the steps before it stay done.
 // Every table is created in one transaction and every import is one
 // transaction, so an interrupted run can simply be repeated.
+//
+// Between the tables and the imports it brings the database up to this
+// program's schema version by the pending upgrade steps (Func_UpdateTABLE).
+// A database of a newer version is refused before anything is written.
 class DatabaseSetup {
 public:
     using Progress = std::function<void(const std::string&)>;
@@ -33,6 +38,10 @@ public:
     bool Func_Execute();
 
     bool Func_CreateTABLE();
+    // Applies every upgrade step above the stored version, in order, each in
+    // one transaction with the raised version. The version is read again
+    // under a lock held by that transaction, so two setups at once never
+    // apply a step twice. Reports "更新手順Nを適用しました（…）" per step.
     bool Func_UpdateTABLE();
     bool Func_Import_DYSCH();
     bool Func_Import_DYSCM();
@@ -47,6 +56,13 @@ public:
     // Replaces the compiled-in table texts (file name -> text), for tests of
     // damaged or changed texts.
     void setTexts(std::map<std::string, std::string> texts) { texts_ = std::move(texts); }
+    // Replaces the compiled-in upgrade steps, for tests of later and failing
+    // steps. The last step's number is then the version the run brings the
+    // database to.
+    void setSteps(std::vector<UpgradeStep> steps) { steps_ = std::move(steps); }
+
+    // The numbers of the upgrade steps the last run applied, in order.
+    const std::vector<int>& appliedSteps() const { return applied_; }
 
     // Rows the last run inserted, over all imports (0 on a complete database).
     int rowsWritten() const { return rowsWritten_; }
@@ -62,12 +78,19 @@ private:
                      const std::string& existsPerLine, const std::string& markerQuery);
     void show(const std::string& text);
     std::string text(const std::string& name) const;
+    const std::vector<UpgradeStep>& steps() const;
+    // The version this run brings the database to: the last step's number.
+    int targetVersion() const;
+    // True (after telling the user) when the database is of a newer version.
+    bool refuseNewer(int stored);
 
     db::Database& db_;
     Prompter& prompter_;
     Progress progress_;
     int rowsWritten_ = 0;
     std::map<std::string, std::string> texts_;
+    std::vector<UpgradeStep> steps_;
+    std::vector<int> applied_;
 };
 
 inline constexpr const char* kSetupTitle = "小児ワクチンスケジュール";

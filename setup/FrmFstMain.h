@@ -15,9 +15,10 @@ class TFieldLabel;
 namespace rimo::setup {
 
 // The one window of the setup program: a data source name and " 実　行",
-// which connects, creates what is missing and loads the initial masters,
-// showing each step in the progress line. On success the window closes; on
-// failure it stays open for another try, keeping an open connection.
+// which connects, creates what is missing, applies the pending upgrade steps
+// and loads the initial masters, showing each step in the progress line. On
+// success the window closes; on failure it stays open for another try,
+// keeping an open connection.
 class TFrmFstMain : public ui::TFrmBase {
     Q_OBJECT
 public:

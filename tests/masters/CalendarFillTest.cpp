@@ -96,7 +96,8 @@ TEST_F(CalendarFillTest, RunningTwiceUpdatesThePeriodRecord)
     o.to = d("2023-06-30");
     EXPECT_TRUE(fill.execute(o).has_value());
     EXPECT_EQ(fill.lastPeriod(), std::make_pair(d("2023-01-01"), d("2023-06-30")));
-    EXPECT_EQ(db->exec("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\"")[0][0].as<int>(), 1);
+    // One period row; the only other row is the schema version.
+    EXPECT_EQ(db->exec("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" <> 90")[0][0].as<int>(), 1);
 }
 
 TEST_F(CalendarFillTest, RefusalsAndFailuresChangeNothing)

@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "db/Row.h"
+#include "db/SchemaVersion.h"
 #include "setup/DatabaseSetup.h"
 #include "setup/SetupTexts.h"
 #include "tests/support/TestCluster.h"
@@ -77,7 +78,7 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     struct Rows { const char* table; int rows; };
     const Rows rows[] = {{"M_VAKZINSYU", 2}, {"M_VAKZIN", 12}, {"M_VAKZINPTN", 20}, {"M_VAKZINSC", 20},
                          {"M_DYSCH", 5},     {"M_DYSCM", 75},  {"M_USER", 1},       {"M_KANJA", 0},
-                         {"M_CALNNO", 0},    {"M_SYSTEM", 0},  {"D_VAKZINHSC", 0},  {"D_VAKZINMSC", 0}};
+                         {"M_CALNNO", 0},    {"M_SYSTEM", 1},  {"D_VAKZINHSC", 0},  {"D_VAKZINMSC", 0}};
     for (const auto& r : rows)
         EXPECT_EQ(count(db, std::string("SELECT count(*) FROM \"RIMO\".\"") + r.table + "\""), r.rows) << r.table;
 
@@ -91,7 +92,11 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     EXPECT_EQ(count(db, "SELECT \"JNO\" FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\"=3 AND \"WCD\"=30 AND \"RNO\"=4"), 130);
     EXPECT_EQ(count(db, "SELECT \"KMON\" FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\"=130 AND \"RNO\"=1"), 5);
 
-    // The upgrade step's indexes for the daily lists and the kana search.
+    // The one row of M_SYSTEM is the schema version, raised by the upgrade
+    // step whose indexes serve the daily lists and the kana search.
+    EXPECT_EQ(db::storedSchemaVersion(db), db::kSchemaVersion);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 90"), 1);
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "更新手順1を適用しました（一覧と検索の索引）"), progress.end());
     for (const char* index : {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OVERDUE_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
         EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE schemaname = 'RIMO' AND indexname = :I",
                         Params().set("I", index)),
@@ -111,8 +116,9 @@ TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
     db.exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WNAME\" = 'ヒブ（改）' WHERE \"WCD\" = 10");
     db.exec("DELETE FROM \"RIMO\".\"M_USER\"");
     db.exec("INSERT INTO \"RIMO\".\"M_USER\" VALUES ('staff','x','受付',NULL,2)");
-    // A database of an earlier release: dates-only indexes of the overdue
-    // and day lists.
+    // A database of an earlier release: no schema version, and dates-only
+    // indexes of the overdue and day lists.
+    db.exec("DELETE FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 90");
     db.exec("DROP INDEX \"RIMO\".\"D_VAKZINMSC_OVERDUE_idx\"");
     db.exec("CREATE INDEX \"D_VAKZINMSC_OPEN_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\") WHERE \"JFLG\" = 0");
     db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");

@@ -73,4 +73,18 @@ std::string TestCluster::createSetupDatabase(const std::string& prefix)
     return conninfo;
 }
 
+std::string TestCluster::createOriginalDatabase(const std::string& prefix)
+{
+    const std::string conninfo = createDatabase(prefix);
+    db::Database db(conninfo);
+    db.exec("CREATE SCHEMA \"RIMO\"");
+    ScriptedPrompter prompter;
+    setup::DatabaseSetup setup(db, prompter);
+    const bool ok = setup.Func_CreateTABLE() && setup.Func_Import_DYSCH() && setup.Func_Import_DYSCM()
+        && setup.Func_Import_VAKZIN() && setup.Func_Import_VAKZINPTN() && setup.Func_Import_VAKZINSC()
+        && setup.Func_Import_VAKZINSYU() && setup.Func_Import_USER();
+    if (!ok) throw std::runtime_error("original layout failed: " + prompter.lastText());
+    return conninfo;
+}
+
 } // namespace rimo::test

@@ -21,6 +21,10 @@ public:
     std::string createDatabase(const std::string& prefix = "t");
     // A new database with the schema and the initial masters.
     std::string createSetupDatabase(const std::string& prefix = "t");
+    // A new database as the first setup left it: the schema, the tables and
+    // the initial masters, but no schema version and none of the upgrade
+    // steps' indexes.
+    std::string createOriginalDatabase(const std::string& prefix = "t");
 
     // Stops and starts the server: every open session is lost.
     void restart();

@@ -1,0 +1,49 @@
+#include "setup/UpgradeSteps.h"
+
+namespace rimo::setup {
+namespace {
+
+// Step 1: the indexes of the daily lists and the kana search. Databases of
+// earlier releases may have any of them already.
+void indexesForTheLists(db::Database& db)
+{
+    static const char* const statements[] = {
+        // the day list: the doses of one day without visiting the table
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_DAY_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")"
+        " INCLUDE (\"KNO\", \"WCD\", \"RNO\", \"JFLG\", \"WPTN\")",
+        // the overdue list: the doses not given up to a date, in the list's
+        // order, so each page is read from where the last one ended
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_OVERDUE_idx\" ON \"RIMO\".\"D_VAKZINMSC\""
+        " (\"SDTE\", \"KNO\", \"WCD\", \"RNO\") WHERE \"JFLG\" = 0",
+        // which, with the day list's index, replace the dates-only indexes
+        // of early development builds
+        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_OPEN_idx\"",
+        "DROP INDEX IF EXISTS \"RIMO\".\"D_VAKZINMSC_SDTE_idx\"",
+        // the pattern-in-use check of the pattern master
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINMSC_WCD_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"WCD\", \"WPTN\")",
+        // one patient's schedules
+        "CREATE INDEX IF NOT EXISTS \"D_VAKZINHSC_ID_idx\" ON \"RIMO\".\"D_VAKZINHSC\" (\"ID\")",
+        "CREATE INDEX IF NOT EXISTS \"M_VAKZIN_WSYU_idx\" ON \"RIMO\".\"M_VAKZIN\" (\"WSYU\")",
+    };
+    for (const char* sql : statements) db.exec(sql);
+    // The kana search looks for any part of the reading: a trigram index
+    // serves it. The extension may be missing or not ours to create; the
+    // search then still works, only slower, so neither failure stops the
+    // step (each runs under a savepoint of the step's transaction).
+    if (db.tryExec("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
+        for (const char* column : {"KANA", "ADR1", "TEL", "KEITAI"})
+            db.tryExec(std::string("CREATE INDEX IF NOT EXISTS \"M_KANJA_") + column + "_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
+                       " USING gin (\"" + column + "\" gin_trgm_ops)");
+}
+
+} // namespace
+
+const std::vector<UpgradeStep>& upgradeSteps()
+{
+    static const std::vector<UpgradeStep> steps = {
+        {1, "一覧と検索の索引", indexesForTheLists},
+    };
+    return steps;
+}
+
+} // namespace rimo::setup
