@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "core/Text.h"
+#include "db/SchemaVersion.h"
 
 namespace rimo {
 
@@ -45,6 +46,19 @@ std::unique_ptr<db::Database> openConnection(Session& session, const Settings& s
         prompter.message(MsgKind::Warning, "ログイン", "データベースに障害が発生しました。");
         return nullptr;
     }
+}
+
+bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter)
+{
+    std::string refusal;
+    try {
+        refusal = db::checkSchemaVersion(db).text;
+    } catch (const std::exception&) {
+        refusal = "データベースに障害が発生しました。";
+    }
+    if (refusal.empty()) return true;
+    prompter.message(MsgKind::Warning, kApplicationTitle, refusal);
+    return false;
 }
 
 bool checkSiblingTable(db::Database& db)

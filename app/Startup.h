@@ -27,6 +27,13 @@ bool Func_CheckDataSource(const std::string& typed, const Settings& settings, Pr
 // "データベースに障害が発生しました。" (title "ログイン") and returns null.
 std::unique_ptr<db::Database> openConnection(Session& session, const Settings& settings, Prompter& prompter);
 
+// Checks that the database is of this program's schema version, after the
+// connection opened. An older database asks for the setup, a newer one for
+// an update of this workstation's program (warning, title kApplicationTitle);
+// the program then ends before the login. The data source is kept: the
+// server answered.
+bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter);
+
 // Whether the sibling patient system's table answers (never reported).
 bool checkSiblingTable(db::Database& db);
 

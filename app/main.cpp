@@ -1,7 +1,7 @@
 // prjRimoplan: the daily program. Finds the per-user folder and settings,
 // asks once for the data source, keeps one running copy per user session,
-// shows the main menu, opens the connection, logs the user in and checks for
-// the sibling patient system.
+// shows the main menu, opens the connection, checks the database's schema
+// version, logs the user in and checks for the sibling patient system.
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -69,6 +69,7 @@ int run(QApplication& app, Prompter& prompter)
 
     context.db = openConnection(session, settings, prompter);
     if (!context.db) return 0;
+    if (!Func_ChkSchemaVersion(*context.db, prompter)) return 0;
     if (!menu.Proc_LogIn()) return 0;
     session.Fnora = checkSiblingTable(*context.db);
 

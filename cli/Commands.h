@@ -19,7 +19,9 @@ struct Context {
 
     // The data source to use; empty when none is configured.
     std::string dataSource() const;
-    // Connects, reporting a failure through the prompter; null on failure.
+    // Connects and checks the database's schema version, reporting a failure
+    // or another version through the prompter; null then. (setup, backup and
+    // restore connect on their own: they must work on any version.)
     std::unique_ptr<db::Database> connect(Prompter& prompter) const;
 };
 

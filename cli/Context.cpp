@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "core/Settings.h"
+#include "db/SchemaVersion.h"
 
 namespace rimo::cli {
 
@@ -42,12 +43,22 @@ std::unique_ptr<db::Database> Context::connect(Prompter& prompter) const
         prompter.message(MsgKind::Error, "rimo", "データソースが未設定です。--dsn で指定してください。");
         return nullptr;
     }
+    std::unique_ptr<db::Database> db;
+    db::SchemaCheck schema;
     try {
-        return std::make_unique<db::Database>(source);
+        db = std::make_unique<db::Database>(source);
+        schema = db::checkSchemaVersion(*db);
     } catch (const std::exception&) {
         prompter.message(MsgKind::Error, "rimo", "データベースに接続できません。\r\nデータソースを確認してください。");
         return nullptr;
     }
+    // A database of another schema version is left alone: an older one
+    // needs the setup first, a newer one a newer program.
+    if (schema.state != db::SchemaState::Current) {
+        prompter.message(MsgKind::Error, "rimo", schema.text);
+        return nullptr;
+    }
+    return db;
 }
 
 } // namespace rimo::cli
