@@ -49,8 +49,15 @@ void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel*
     const int KNO = model->value(row, "KNO").toInt();
     const int WCD = model->value(row, "WCD").toInt();
     const int RNO = model->value(row, "RNO").toInt();
+    // The line as the list shows it: a dose moved or recorded on another
+    // workstation since the list was read is not written over.
+    schedule::StoredLine seen;
+    seen.WCD = WCD;
+    seen.RNO = RNO;
+    seen.SDTE = dateOfGridValue(model->value(row, "SDTE"));
+    seen.JFLG = model->value(row, "JFLG").toInt();
     try {
-        Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN);
+        Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN, seen);
     } catch (const std::exception& e) {
         ctx.prompter.message(MsgKind::Error, "実施処理", e.what());
     }

@@ -1,7 +1,10 @@
 #pragma once
+#include <optional>
+
 #include "core/Clock.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo {
 
@@ -13,7 +16,11 @@ class Recording {
 public:
     Recording(db::Database& db, Prompter& prompter, Clock& clock) : db_(db), prompter_(prompter), clock_(clock) {}
 
-    bool Proc_Jissi(int KNO, int WCD, int RNO, int KBN);
+    // `seen` is the line as the caller's list showed it: when given, the
+    // recording is refused if another workstation has since moved the dose
+    // or changed its flag. Other lines of the schedule may change freely, so
+    // two rooms recording different doses of one visit both succeed.
+    bool Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::optional<schedule::StoredLine>& seen = {});
 
 private:
     db::Database& db_;

@@ -1,6 +1,7 @@
 #include "daily/ScheduleList.h"
 
 #include "db/Row.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo {
 
@@ -72,14 +73,26 @@ std::vector<ScheduleRow> loadSchedulePage(db::Database& db, bool hideCompleted, 
 bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)
 {
     const char* title = "接種スケジュール作成";
+    schedule::ScheduleStore store(db);
+    // The schedule as it stands while the user is asked: a dose recorded or
+    // moved on another workstation before the answer keeps it.
+    std::vector<schedule::StoredLine> seen;
+    try {
+        seen = store.readLines(KNO);
+    } catch (const std::exception&) {
+        prompter.message(MsgKind::Error, title, "削除に失敗しました。");
+        return false;
+    }
     if (!prompter.ask(MsgKind::Information, title, "削除してよろしいですか？")) return false;
     try {
         db::Transaction tx(db);
-        const db::Params p = db::Params().set("KNO", KNO);
-        db.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", p);
-        db.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO", p);
+        store.lockUnchanged(KNO, seen);
+        store.deleteSchedule(KNO);
         tx.commit();
         return true;
+    } catch (const schedule::ScheduleChanged&) {
+        prompter.message(MsgKind::Warning, title, schedule::kScheduleChangedText);
+        return false;
     } catch (const std::exception&) {
         prompter.message(MsgKind::Error, title, "削除に失敗しました。");
         return false;

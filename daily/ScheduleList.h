@@ -34,7 +34,8 @@ std::vector<ScheduleRow> loadSchedules(db::Database& db, bool hideCompleted, lon
 std::vector<ScheduleRow> loadSchedulePage(db::Database& db, bool hideCompleted, long long patientId, int afterKNO,
                                           int limit);
 
-// Deletes a schedule with all its lines after asking "削除してよろしいですか？".
+// Deletes a schedule with all its lines after asking "削除してよろしいですか？",
+// unless another workstation changed its lines while the question was open.
 // True when deleted.
 bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO);
 

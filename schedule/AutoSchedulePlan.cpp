@@ -4,11 +4,10 @@
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/DateRules.h"
-#include "schedule/ScheduleNumber.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo::schedule {
 
-using db::Params;
 
 // Plans dose `d` of vaccine `v` on `dteW` and widens the day's waiting period
 // `dteSNW`. False when the creation must stop (its message was shown).
@@ -112,27 +111,18 @@ bool AutoSchedule::Func_Store()
     int kno = 0;
     try {
         db::Transaction tx(db_);
-        kno = Func_NewKNO(db_);
         const bool douji = input_.douji;
-        db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\"\n"
-                 "(\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\"\n"
-                 ",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES\n"
-                 "(:KNO ,:ID ,TO_DATE(:SCDTE,'YYYY-MM-DD') , 0, :BIKO\n"
-                 ",:DOUJI, :FDOUJI, :DMAX, TO_DATE(:STRDTE,'YYYY-MM-DD'))",
-            Params()
-                .set("KNO", kno)
-                .set("ID", input_.patientId)
-                .set("SCDTE", clock_.today())
-                .set("BIKO", input_.note)
-                .set("DOUJI", douji ? 1 : 0)
-                .set("FDOUJI", douji && input_.firstAlone ? 1 : 0)
-                .set("DMAX", douji ? input_.dmax : 0)
-                .set("STRDTE", input_.startDate));
-        for (const PlannedDose& p : doses())
-            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\"\n"
-                     "(\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES\n"
-                     "(:KNO ,:WCD ,:RNO ,TO_DATE(:SDTE,'YYYY-MM-DD'), 0,:WPTN)",
-                Params().set("KNO", kno).set("WCD", p.WCD).set("RNO", p.RNO).set("SDTE", p.SDTE).set("WPTN", p.WPTN));
+        NewHeader h;
+        h.ID = input_.patientId;
+        h.SCDTE = clock_.today();
+        h.BIKO = input_.note;
+        h.DOUJI = douji ? 1 : 0;
+        h.FDOUJI = douji && input_.firstAlone ? 1 : 0;
+        h.DMAX = douji ? input_.dmax : 0;
+        h.STRDTE = input_.startDate;
+        std::vector<StoredLine> lines;
+        for (const PlannedDose& p : doses()) lines.push_back({ p.WCD, p.RNO, p.SDTE, 0, Date(), p.WPTN });
+        kno = ScheduleStore(db_).insertSchedule(h, lines);
         tx.commit();
     } catch (const db::DbError&) {
         prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");

@@ -6,7 +6,7 @@
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
-#include "schedule/ScheduleNumber.h"
+#include "schedule/ScheduleStore.h"
 #include "schedule/WorkingArrays.h"
 
 namespace rimo::schedule {
@@ -104,18 +104,14 @@ bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)
 {
     try {
         db::Transaction tx(db_);
-        const int kno = Func_NewKNO(db_);
-        db::Params h;
-        h.set("KNO", kno).set("ID", in.patientId).set("SCDTE", clock_.today()).set("BIKO", in.note);
-        h.set("DOUJI", 0).set("FDOUJI", 0).set("DMAX", 0).set("STRDTE", in.startDate);
-        db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\"\n(\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\"\n"
-                 ",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES\n(:KNO ,:ID ,TO_DATE(:SCDTE,'YYYY-MM-DD') , 0, :BIKO\n"
-                 ",:DOUJI, :FDOUJI, :DMAX, TO_DATE(:STRDTE,'YYYY-MM-DD'))",
-                 h);
-        for (const auto& l : ary_)
-            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\"\n(\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES\n"
-                     "(:KNO ,:WCD ,:RNO ,TO_DATE(:SDTE,'YYYY-MM-DD'), 0,:WPTN)",
-                     db::Params().set("KNO", kno).set("WCD", l.WCD).set("RNO", l.RNO).set("SDTE", l.SDTE).set("WPTN", l.WPTN));
+        NewHeader h;
+        h.ID = in.patientId;
+        h.SCDTE = clock_.today();
+        h.BIKO = in.note;
+        h.STRDTE = in.startDate;
+        std::vector<StoredLine> lines;
+        for (const auto& l : ary_) lines.push_back({ l.WCD, l.RNO, l.SDTE, 0, Date(), l.WPTN });
+        const int kno = ScheduleStore(db_).insertSchedule(h, lines);
         tx.commit();
         kno_ = kno;
         return true;

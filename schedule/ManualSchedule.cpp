@@ -8,6 +8,7 @@
 #include "core/DoseKey.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo::schedule {
 
@@ -148,27 +149,16 @@ bool ManualScheduleList::Func_Delete(int pWCD)
     bool removed = false;
     try {
         db::Transaction tx(db_);
-        const Params p = Params().set("KNO", FKNO).set("WCD", pWCD);
-        // The header row first: writers of one schedule take turns.
-        db_.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO FOR UPDATE", p);
-        db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD", p);
-        const auto left
-            = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO\n ORDER BY \"SDTE\"", p);
-        if (left.empty()) {
-            db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\"\n WHERE \"KNO\" = :KNO", p);
-            removed = true;
-        } else {
-            // Complete when no remaining dose is open.
-            const bool complete = std::none_of(
-                left.begin(), left.end(), [](const auto& r) { return db::optIntOf(col(r, "JFLG")) == 0; });
-            Params u = p;
-            u.set("STRDTE", db::dateOf(col(left[0], "SDTE")));
-            db_.exec(std::string("UPDATE \"RIMO\".\"D_VAKZINHSC\" SET\n  \"STRDTE\" = TO_DATE(:STRDTE,'YYYY-MM-DD')\n")
-                    + (complete ? ", \"KFLG\" = 1\n, \"KDTE\" = current_date\n" : ", \"KFLG\" = 0\n, \"KDTE\" = NULL\n")
-                    + " WHERE \"KNO\" = :KNO",
-                u);
-        }
+        ScheduleStore store(db_);
+        // The list the user chose from must still be the schedule's lines.
+        std::vector<StoredLine> shown;
+        for (const ManualScRow& r : rows_) shown.push_back({ r.WCD, r.RNO, r.SDTE, r.JFLG, r.JDTE, r.WPTN });
+        store.lockUnchanged(FKNO, shown);
+        removed = store.deleteVaccine(FKNO, pWCD);
         tx.commit();
+    } catch (const ScheduleChanged&) {
+        prompter_.message(MsgKind::Warning, kScheduleCaption, kScheduleChangedText);
+        return false;
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");
         return false;

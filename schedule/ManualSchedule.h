@@ -67,7 +67,9 @@ public:
     // The editor closed with OK: reloads and returns the row to select again.
     int Proc_AfterUpd(const std::string& skey);
 
-    // Removes a vaccine from the schedule, and the header with the last one.
+    // Removes a vaccine from the schedule, and the header with the last one,
+    // when the schedule's lines are still those the list shows; otherwise
+    // says that another workstation changed them and writes nothing.
     bool Func_Delete(int pWCD);
     // "　削　除" on row `row`: asks, removes, reloads. True when removed.
     bool Proc_Del(size_t row);

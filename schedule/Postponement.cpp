@@ -6,17 +6,11 @@
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "schedule/ScheduleStore.h"
 #include "schedule/WorkingArrays.h"
 
 namespace rimo::schedule {
 namespace {
-
-// Locks the schedule's header so that a recording or another postponement of
-// the same schedule on another workstation waits for this write.
-void lockSchedule(db::Database& db, int kno)
-{
-    db.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO FOR UPDATE", db::Params().set("KNO", kno));
-}
 
 // A day range condition on "SDTE": the whole calendar day `:name`.
 std::string onDay(const char* column, const char* name)
@@ -38,6 +32,9 @@ bool Postponement::Proc_Init(int FKNO)
                                  p);
     if (header.empty()) return false;
     birth_ = db::dateOf(db::col(header[0], "BIRTH"));
+    // What the dialog shows and every re-plan computes from; a write finds
+    // exactly these lines under the lock or writes nothing.
+    seen_ = ScheduleStore(db_).readLines(FKNO);
     for (const auto& r : db_.exec("SELECT DISTINCT \"SDTE\" FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO\n"
                                   " ORDER BY \"SDTE\"",
                                   p))
@@ -205,29 +202,19 @@ bool Postponement::Func_Update()
     if (dryRun_) return true;
     try {
         db::Transaction tx(db_);
-        lockSchedule(db_, kno_);
-        // Another workstation may have recorded a dose since the lines were
-        // read: write nothing rather than undo that recording.
-        const auto now = db_.exec("SELECT \"WCD\", \"RNO\", \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO",
-                                  db::Params().set("KNO", kno_));
-        if (now.size() != ary_.size()) throw db::DbError("schedule changed meanwhile");
-        for (const auto& r : now) {
-            const int wcd = db::intOf(r[0]), rno = db::intOf(r[1]), jflg = db::intOf(r[2]);
-            const auto it = std::find_if(ary_.begin(), ary_.end(),
-                                         [&](const TrecDYREC& l) { return l.WCD == wcd && l.RNO == rno; });
-            if (it == ary_.end() || it->JFLG != jflg) throw db::DbError("schedule changed meanwhile");
-        }
-        db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO", db::Params().set("KNO", kno_));
-        for (const auto& l : ary_) {
-            db::Params p;
-            p.set("KNO", kno_).set("WCD", l.WCD).set("WPTN", l.WPTN).set("RNO", l.RNO).set("SDTE", l.SDTE);
-            p.set("JFLG", l.JFLG).set("JDTE", l.JIDTE);
-            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"JDTE\",\"WPTN\")"
-                     " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,TO_DATE(:JDTE,'YYYY-MM-DD'),:WPTN)",
-                     p);
-        }
+        ScheduleStore store(db_);
+        // Another workstation may have recorded or moved a dose since the
+        // lines were read: write nothing rather than undo that change.
+        store.lockUnchanged(kno_, seen_);
+        std::vector<StoredLine> lines;
+        for (const auto& l : ary_) lines.push_back({ l.WCD, l.RNO, l.SDTE, l.JFLG, l.JIDTE, l.WPTN });
+        store.replaceLines(kno_, lines);
+        seen_ = store.readLines(kno_);
         tx.commit();
         return true;
+    } catch (const ScheduleChanged&) {
+        prompter_.message(MsgKind::Warning, kCheckTitle, kScheduleChangedText);
+        return false;
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Error, kWriteTitle, "作成に失敗しました。");
         return false;
@@ -244,13 +231,14 @@ bool Postponement::Func_ExecuteS(Date oldDate, Date newDate)
     }
     try {
         db::Transaction tx(db_);
-        lockSchedule(db_, kno_);
-        db::Params p;
-        p.set("KNO", kno_).set("SDTEAFT", newDate).set("SDTEBEF", oldDate);
-        db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET\n \"SDTE\" = TO_DATE(:SDTEAFT,'YYYY-MM-DD')\n WHERE \"KNO\" = :KNO AND "
-                     + onDay("\"SDTE\"", "SDTEBEF"),
-                 p);
+        ScheduleStore store(db_);
+        store.lockUnchanged(kno_, seen_);
+        store.moveDay(kno_, oldDate, newDate);
+        seen_ = store.readLines(kno_);
         tx.commit();
+    } catch (const ScheduleChanged&) {
+        prompter_.message(MsgKind::Warning, kCheckTitle, kScheduleChangedText);
+        return false;
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Error, kWriteTitle, "延期に失敗しました。");
         return false;

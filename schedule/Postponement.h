@@ -4,6 +4,7 @@
 #include "core/Date.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "schedule/ScheduleStore.h"
 #include "schedule/TrecDYREC.h"
 
 namespace rimo::schedule {
@@ -13,7 +14,8 @@ class ClosedDaySource;
 // Postponement of a schedule: move the doses of one planned date to a later
 // date, either re-planning every dose from that date on by the planning rules
 // ("する") or moving only that date's doses ("しない"). Every write is one
-// transaction that first locks the schedule's header row.
+// transaction that first locks the schedule's header row and writes only
+// when the lines are still those Proc_Init read.
 class Postponement {
 public:
     static constexpr const char* kCheckTitle = "延期処理";
@@ -58,6 +60,7 @@ private:
     Date birth_;
     std::vector<Date> dates_;
     std::vector<TrecDYREC> ary_;
+    std::vector<StoredLine> seen_; // the lines as Proc_Init read them
     bool dryRun_ = false;
     ClosedDaySource* closedDays_ = nullptr;
 };

@@ -108,19 +108,17 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
         return d.SDTE.isNull() ? Date() : Func_GetNextSC(d.SDTE, birth, d.KPTN, d.KANKAKU, d.KMON);
     };
     if (aryRec_.size() > 1) {
-        // Every stored dose of the schedule at once, given or not.
-        const auto lines
-            = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO ORDER BY \"WCD\", \"RNO\"",
-                Params().set("KNO", FKNO));
+        // Every stored dose of the schedule, given or not, as the editor read
+        // them when it opened: the save stores only over exactly these.
         for (size_t i = 0; i < aryRec_.size(); ++i) {
             if (i == idx_) continue;
             const Trec& t = aryRec_[i];
-            for (const auto& r : lines) {
-                if (db::intOf(col(r, "WCD")) != t.WCD) continue;
+            for (const StoredLine& l : seen_) {
+                if (l.WCD != t.WCD) continue;
                 TrecSC d;
-                d.SDTE = db::dateOf(col(r, "SDTE"));
-                d.JFLG = db::intOf(col(r, "JFLG"));
-                d.RNO = db::intOf(col(r, "RNO"));
+                d.SDTE = l.SDTE;
+                d.JFLG = l.JFLG;
+                d.RNO = l.RNO;
                 if (const auto rule = masters.doseRule(t.WCD, t.WPTN, d.RNO)) {
                     d.KPTN = rule->KPTN;
                     d.KANKAKU = rule->KANKAKU;

@@ -6,7 +6,7 @@
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
-#include "schedule/ScheduleNumber.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo::schedule {
 
@@ -45,13 +45,8 @@ bool SingleVaccineEditor::Proc_Init()
     }
     // Change: the automatic dates first, then the stored dates over them.
     Proc_SelVakzin(0);
-    for (const auto& r : db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO\n"
-                                  "   AND \"WCD\" = :WCD\n ORDER BY \"RNO\"",
-             Params().set("KNO", FKNO).set("WCD", FWCD))) {
-        const int rno = db::intOf(col(r, "RNO"));
-        const Date d = db::dateOf(col(r, "SDTE"));
-        if (rno >= 1 && rno <= kDoseRows && !d.isNull()) dates_[size_t(rno - 1)] = d;
-    }
+    for (const StoredLine& l : seen_)
+        if (l.WCD == FWCD && l.RNO >= 1 && l.RNO <= kDoseRows && !l.SDTE.isNull()) dates_[size_t(l.RNO - 1)] = l.SDTE;
     return true;
 }
 
@@ -65,13 +60,16 @@ bool SingleVaccineEditor::Func_LoadPatient()
 void SingleVaccineEditor::Func_LoadSchedule()
 {
     FBSTRDTE_ = {};
+    seen_.clear();
     if (FKNO == 0) return;
-    const Params p = Params().set("KNO", FKNO);
-    const auto h = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", p);
+    const auto h = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", FKNO));
     if (!h.empty()) BIKO = db::textOf(col(h[0], "BIKO"));
-    const auto first
-        = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO ORDER BY \"SDTE\" LIMIT 1", p);
-    if (!first.empty()) FBSTRDTE_ = db::dateOf(col(first[0], "SDTE"));
+    // What the editor computes from: a save finds exactly these lines under
+    // the lock or writes nothing.
+    seen_ = ScheduleStore(db_).readLines(FKNO);
+    // The schedule's earliest planned date (a line without a date sorts last).
+    for (const StoredLine& l : seen_)
+        if (!l.SDTE.isNull() && (FBSTRDTE_.isNull() || l.SDTE < FBSTRDTE_)) FBSTRDTE_ = l.SDTE;
 }
 
 bool SingleVaccineEditor::Func_LoadVaccines()
@@ -181,12 +179,13 @@ bool SingleVaccineEditor::Func_Update()
     const auto it = std::find_if(aryRec_.begin(), aryRec_.end(), [&](const Trec& t) { return v && t.WCD == v->WCD; });
     const size_t i = it == aryRec_.end() ? 0 : size_t(it - aryRec_.begin());
     const bool douji = options.douji;
-    Params h;
-    h.set("SCDTE", clock_.today())
-        .set("BIKO", BIKO)
-        .set("DOUJI", douji ? 1 : 0)
-        .set("FDOUJI", douji && options.firstAlone ? 1 : 0)
-        .set("DMAX", douji ? std::max(options.dmax, 0) : 0);
+    NewHeader h;
+    h.ID = FID;
+    h.SCDTE = clock_.today();
+    h.BIKO = BIKO;
+    h.DOUJI = douji ? 1 : 0;
+    h.FDOUJI = douji && options.firstAlone ? 1 : 0;
+    h.DMAX = douji ? std::max(options.dmax, 0) : 0;
     int kno = FKNO;
     try {
         // The working set the check left behind must hold the selected
@@ -194,52 +193,31 @@ bool SingleVaccineEditor::Func_Update()
         if (!v || it == aryRec_.end() || selectedMissing_ || aryRecSC_[i].empty())
             throw db::DbError("no doses of the selected vaccine to store");
         db::Transaction tx(db_);
-        if (kno != 0) {
-            // The header row first: writers of one schedule take turns.
-            if (db_.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO FOR UPDATE",
-                       Params().set("KNO", kno))
-                    .empty())
-                throw db::DbError("schedule header not found");
-            const Date start = date(1);
-            h.set("KNO", kno).set("STRDTE", FBSTRDTE_.isNull() ? start : std::min(FBSTRDTE_, start));
-            db_.exec("UPDATE \"RIMO\".\"D_VAKZINHSC\" SET\n"
-                     "  \"SCDTE\" = TO_DATE(:SCDTE,'YYYY-MM-DD') ,\"BIKO\" = :BIKO\n"
-                     ", \"DOUJI\" = :DOUJI ,\"FDOUJI\" = :FDOUJI, \"DMAX\" = :DMAX\n"
-                     ", \"STRDTE\" = TO_DATE(:STRDTE,'YYYY-MM-DD')\n"
-                     " WHERE \"KNO\" = :KNO",
-                h);
-        } else {
-            kno = Func_NewKNO(db_);
-            h.set("KNO", kno).set("ID", FID).set("STRDTE", date(1));
-            db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\"\n"
-                     "(\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\"\n"
-                     ",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES\n"
-                     "(:KNO ,:ID ,TO_DATE(:SCDTE,'YYYY-MM-DD') , 0, :BIKO\n"
-                     ",:DOUJI, :FDOUJI, :DMAX, TO_DATE(:STRDTE,'YYYY-MM-DD'))",
-                h);
-        }
+        ScheduleStore store(db_);
         const Trec& t = aryRec_[i];
-        for (size_t n = 0; n < aryRecSC_[i].size(); ++n) {
-            Params p;
-            p.set("KNO", kno).set("WCD", t.WCD).set("RNO", int(n) + 1).set("SDTE", aryRecSC_[i][n].SDTE);
-            if (FUPDKBN == 2) {
-                // A dose line that is gone (removed on another workstation,
-                // or beyond the doses stored) would silently lose its date.
-                const auto r = db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET\n"
-                                        "  \"SDTE\" = TO_DATE(:SDTE,'YYYY-MM-DD')\n"
-                                        " WHERE \"KNO\" = :KNO\n"
-                                        "   AND \"WCD\" = :WCD\n"
-                                        "   AND \"RNO\" = :RNO",
-                    p);
-                if (r.affected_rows() != 1) throw db::DbError("schedule line not found");
-            } else {
-                db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\"\n"
-                         "(\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES\n"
-                         "(:KNO ,:WCD ,:RNO ,TO_DATE(:SDTE,'YYYY-MM-DD'), 0,:WPTN)",
-                    p.set("WPTN", t.WPTN));
-            }
+        if (kno != 0) {
+            store.lockUnchanged(kno, seen_);
+            const Date start = date(1);
+            h.STRDTE = FBSTRDTE_.isNull() ? start : std::min(FBSTRDTE_, start);
+            store.updateHeader(kno, h);
+        } else {
+            h.STRDTE = date(1);
+            kno = store.insertSchedule(h, {});
         }
+        for (size_t n = 0; n < aryRecSC_[i].size(); ++n) {
+            const StoredLine line { t.WCD, int(n) + 1, aryRecSC_[i][n].SDTE, 0, Date(), t.WPTN };
+            if (FUPDKBN != 2)
+                store.insertLine(kno, line);
+            // A dose line that is gone (beyond the doses stored) would
+            // silently lose its date.
+            else if (!store.setPlannedDate(kno, line.WCD, line.RNO, line.SDTE))
+                throw db::DbError("schedule line not found");
+        }
+        seen_ = store.readLines(kno);
         tx.commit();
+    } catch (const ScheduleChanged&) {
+        prompter_.message(MsgKind::Warning, kAutoScTitle, kScheduleChangedText);
+        return false;
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");
         return false;

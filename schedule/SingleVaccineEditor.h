@@ -12,6 +12,7 @@
 #include "db/Database.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/PatientPanel.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo::schedule {
 
@@ -90,7 +91,8 @@ public:
     // screen must close (its message was shown).
     bool Proc_Init();
     // The parts of Proc_Init: the patient (false: "患者情報が削除されました。"),
-    // the schedule's remark and earliest date, and the vaccine list (false:
+    // the schedule's remark, earliest date and lines (a save writes only over
+    // exactly these lines), and the vaccine list (false:
     // nothing to add, or the vaccine to change is gone).
     bool Func_LoadPatient();
     void Func_LoadSchedule();
@@ -146,7 +148,9 @@ public:
     // them in the working set.
     std::vector<PlannedDose> selectedDoses() const;
 
-    // Stores header and lines in one transaction; false after the failure message.
+    // Stores header and lines in one transaction; false after the failure
+    // message, or when the schedule's lines are no longer those
+    // Func_LoadSchedule read (another workstation changed them).
     bool Func_Update();
     // "　作　成": check, confirm, store. True when stored (the screen closes with OK).
     bool Proc_Exec(const WarningDialog& dialog);
@@ -172,6 +176,7 @@ private:
     int selected_ = -1;
     std::array<Date, kDoseRows> dates_ {};
 
+    std::vector<StoredLine> seen_; // the schedule's lines as Func_LoadSchedule read them
     std::vector<Trec> aryRec_;
     std::vector<std::vector<TrecSC>> aryRecSC_;
     size_t idx_ = 0;

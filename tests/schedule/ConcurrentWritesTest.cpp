@@ -67,7 +67,7 @@ TEST(ConcurrentWrites, RecordingWhilePostponingSerialisesOnTheSchedule)
             // Recorded first: the postponement found a given dose and wrote nothing.
             EXPECT_EQ(dose1, "2020-06-01") << round;
             EXPECT_EQ(lines[1][1].as<std::string>(), "2020-06-29") << round;
-            EXPECT_EQ(pb.lastText(), "作成に失敗しました。") << round;
+            EXPECT_EQ(pb.lastText(), schedule::kScheduleChangedText) << round;
         }
         EXPECT_EQ(setup.exec("SELECT \"KFLG\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1")[0][0].as<int>(), 0);
     }

@@ -33,6 +33,7 @@ protected:
     {
         schedule::ManualScheduleList list(db(), prompter);
         list.FKNO = kno;
+        list.Proc_DispDBG(); // the lines the user chooses from
         const bool removed = list.Func_Delete(wcd);
         if (!removed) {
             EXPECT_EQ(list.FKNO, kno);

@@ -242,11 +242,12 @@ TEST_F(MntScreen, AFailedSaveChangesNothingAndKeepsTheEntries)
     screen.FWCD = 10;
     test::showActive(&screen);
     screen.dateField(2)->setDate(day("2024-04-15"));
-    // Dose 4 is removed on another workstation meanwhile: its date cannot be written.
+    // Dose 4 is removed on another workstation meanwhile: the save finds the
+    // schedule changed and writes none of its dates.
     db().exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = 7 AND \"RNO\" = 4");
     prompter.queueAnswer(true);
     screen.bbtnExec->click();
-    EXPECT_EQ(said().back(), "error|接種スケジュール作成|作成に失敗しました。");
+    EXPECT_EQ(said().back(), std::string("warning|接種スケジュール作成|") + schedule::kScheduleChangedText);
     EXPECT_TRUE(screen.isVisible());
     EXPECT_EQ(screen.FKNO, 7);
     EXPECT_EQ(screen.dateField(2)->date(), day("2024-04-15"));
