@@ -124,8 +124,11 @@ bool writePdf(const Document& doc, const std::string& file, std::string* error)
         if (error) *error = why;
         return false;
     };
+    // A print names patients: a new file is readable by its owner only. An
+    // existing file keeps the mode it has (a clinic that shares its PDFs
+    // gives them the mode it wants).
     QFile out(QString::fromStdString(file));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return fail(out.errorString().toStdString());
     {
         QPdfWriter writer(&out);
