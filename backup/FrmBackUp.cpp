@@ -1,13 +1,11 @@
 #include "backup/FrmBackUp.h"
 
-#include <QDateTime>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "db/ServerClock.h"
 
 namespace rimo::ui {
 
@@ -60,22 +58,6 @@ void TFrmBackUp::browseFolder()
     if (chosen.size() > 1 && (chosen.endsWith(QLatin1Char('/')) || chosen.endsWith(QLatin1Char('\\')))) chosen.chop(1);
     FstrOutPath = chosen;
     edtOutPath->setText(chosen);
-}
-
-std::filesystem::path TFrmBackUp::targetFile()
-{
-    // The file is named by the database server's clock; without an answer
-    // from the server the workstation's clock names it.
-    DateTime now;
-    try {
-        now = db::Func_GetServerDtm(*ctx_.db);
-    } catch (const std::exception&) {
-        const QDateTime local = QDateTime::currentDateTime();
-        now.date = Date::fromYmd(local.date().year(), local.date().month(), local.date().day());
-        now.secondsOfDay = local.time().msecsSinceStartOfDay() / 1000;
-    }
-    lastFile_ = BackupJob::backupFileName(edtOutPath->text().toStdString(), now);
-    return lastFile_;
 }
 
 } // namespace rimo::ui

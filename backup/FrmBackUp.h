@@ -4,7 +4,8 @@
 namespace rimo::ui {
 
 // The database backup: the dump tool writes the whole database into a new
-// file RIMO + server time + .backup in the chosen folder.
+// file RIMO + server time (+ -2, -3, … within one second) + .backup in the
+// chosen folder.
 class TFrmBackUp : public TFrmBackupBase {
     Q_OBJECT
 public:
@@ -14,19 +15,15 @@ public:
     QToolButton* btnOutPath;
     // The chosen backup folder.
     QString FstrOutPath;
-    // The file of the last run (empty before).
-    std::filesystem::path lastFile() const { return lastFile_; }
 
 protected:
     void Proc_Load() override;
     void Proc_Save() override;
     BackupEntries entries() const override;
     QLineEdit* fieldOf(BackupField field) const override;
-    std::filesystem::path targetFile() override;
 
 private:
     void browseFolder();
-    std::filesystem::path lastFile_;
 };
 
 } // namespace rimo::ui

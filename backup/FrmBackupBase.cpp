@@ -1,6 +1,7 @@
 #include "backup/FrmBackupBase.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -15,6 +16,7 @@
 
 #include "app/widgets/Labels.h"
 #include "core/Text.h"
+#include "db/ServerClock.h"
 
 namespace rimo::ui {
 namespace {
@@ -47,9 +49,7 @@ TFrmBackupBase::TFrmBackupBase(AppContext& ctx, BackupMode mode, QWidget* parent
 
     edtServer = entry(pnlClient, "edtServer", "サーバー名を入力してください。");
     edtDb = entry(pnlClient, "edtDb", "データベースを入力してください。");
-    edtDb->setText(QStringLiteral("postgres"));
     edtPort = entry(pnlClient, "edtPort", "Port番号を入力してください。", 80);
-    edtPort->setText(QStringLiteral("5432"));
     edtUser = entry(pnlClient, "edtUser", "ユーザーIDを入力してください。");
     edtPass = entry(pnlClient, "edtPass", "パスワードを入力してください。");
     edtPass->setEchoMode(QLineEdit::Password);
@@ -172,8 +172,16 @@ void TFrmBackupBase::Proc_Load()
     readKey("PORT", edtPort);
     readKey("USER", edtUser);
     readKey("PASS", edtPass);
-    if (edtDb->text().isEmpty()) edtDb->setText(QStringLiteral("postgres"));
-    if (edtPort->text().isEmpty()) edtPort->setText(QStringLiteral("5432"));
+    // A backup of another database than the program's own saves nothing of
+    // it: what the user did not save comes from the open connection.
+    const BackupEntries current = ctx_.db ? connectionEntries(*ctx_.db) : BackupEntries{};
+    const auto fill = [](QLineEdit* field, const std::string& value) {
+        if (field->text().trimmed().isEmpty()) field->setText(QString::fromStdString(value));
+    };
+    fill(edtServer, current.server);
+    fill(edtDb, current.database);
+    fill(edtPort, current.port.empty() ? std::string("5432") : current.port);
+    fill(edtUser, current.user);
 }
 
 void TFrmBackupBase::Proc_Save()
@@ -243,14 +251,7 @@ void TFrmBackupBase::bbtnBackUpClick()
         return;
     }
     if (!job_.confirm()) return;
-    try {
-        job_.Proc_PostPass(e);
-    } catch (const std::exception& ex) {
-        ctx_.prompter.message(MsgKind::Warning, job_.title(),
-                              std::string("パスワードファイルに書き込めません。\r\n") + ex.what());
-        return;
-    }
-    const std::filesystem::path file = targetFile();
+    const DateTime now = mode_ == BackupMode::Backup ? serverNow() : DateTime{};
 
     // The tool runs while the screen keeps painting and answering; "　実　行"
     // is off, and the screen cannot close before the tool has ended.
@@ -259,7 +260,7 @@ void TFrmBackupBase::bbtnBackUpClick()
     bbtnClose->setEnabled(false);
     memLog->clear();
     pbRun->show();
-    job_.Proc_BackUp(e, file, [this](const std::string& chunk) {
+    lastResult_ = job_.Proc_BackUp(e, now, [this](const std::string& chunk) {
         if (!chunk.empty()) {
             memLog->moveCursor(QTextCursor::End);
             memLog->insertPlainText(QString::fromLocal8Bit(chunk.data(), qsizetype(chunk.size())));
@@ -271,6 +272,19 @@ void TFrmBackupBase::bbtnBackUpClick()
     running_ = false;
     bbtnBackUp->setEnabled(true);
     bbtnClose->setEnabled(true);
+}
+
+DateTime TFrmBackupBase::serverNow() const
+{
+    if (ctx_.db) {
+        try {
+            return db::Func_GetServerDtm(*ctx_.db);
+        } catch (const std::exception&) {
+        }
+    }
+    const QDateTime local = QDateTime::currentDateTime();
+    return {Date::fromYmd(local.date().year(), local.date().month(), local.date().day()),
+            local.time().msecsSinceStartOfDay() / 1000};
 }
 
 void TFrmBackupBase::done(int result)

@@ -34,6 +34,11 @@ public:
     QPushButton* bbtnParamSave; // "　保　存"
 
     bool running() const { return running_; }
+    // The last run as the job reported it, with the tools' own output.
+    const ToolResult& lastResult() const { return lastResult_; }
+    // The file of the last run that succeeded: the archive written or the
+    // file restored (empty before, and after a run that failed).
+    std::filesystem::path lastFile() const { return lastResult_.ok ? lastResult_.file : std::filesystem::path(); }
 
     void bbtnBackUpClick();
     void bbtnParamSaveClick();
@@ -49,14 +54,14 @@ protected:
     QPushButton* addRightButton(const QString& text, const QString& icon);
 
     void showEvent(QShowEvent* event) override;
-    // Reads the settings into the fields (on show).
+    // Reads the settings into the fields (on show). Server, port, database
+    // and user left empty there come from the connection the program works
+    // on; the password never does.
     virtual void Proc_Load();
     // Writes the fields to the settings ("　保　存").
     virtual void Proc_Save();
     virtual BackupEntries entries() const;
     virtual QLineEdit* fieldOf(BackupField field) const;
-    // The file the tool writes (backup) or reads (restore).
-    virtual std::filesystem::path targetFile() = 0;
 
     void readKey(const char* key, QLineEdit* field) const;
     void writeKey(const char* key, const QLineEdit* field) const;
@@ -66,11 +71,15 @@ protected:
 
 private:
     void browseTool();
+    // The database server's clock, which names a backup file; the
+    // workstation's when the server does not answer.
+    DateTime serverNow() const;
 
     BackupMode mode_;
     QGridLayout* modeArea_;
     bool running_ = false;
     bool initialised_ = false;
+    ToolResult lastResult_;
 };
 
 // The BACKUP section of the settings file.

@@ -7,8 +7,6 @@
 #include <QLineEdit>
 #include <QToolButton>
 
-#include "core/Text.h"
-
 namespace rimo::ui {
 
 TFrmRestore::TFrmRestore(AppContext& ctx, QWidget* parent) : TFrmBackupBase(ctx, BackupMode::Restore, parent)
@@ -55,7 +53,5 @@ void TFrmRestore::browseFile()
                                                         nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) edtBackFile->setText(chosen);
 }
-
-std::filesystem::path TFrmRestore::targetFile() { return trimmed(edtBackFile->text().toStdString()); }
 
 } // namespace rimo::ui

@@ -18,7 +18,6 @@ protected:
     void Proc_Save() override;
     BackupEntries entries() const override;
     QLineEdit* fieldOf(BackupField field) const override;
-    std::filesystem::path targetFile() override;
 
 private:
     void browseFile();

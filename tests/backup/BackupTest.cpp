@@ -1,101 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/stat.h>
 
-#include "backup/BackupJob.h"
-#include "db/Row.h"
-#include "db/ServerClock.h"
-#include "tests/support/TestCluster.h"
+#include "tests/backup/BackupFixture.h"
 
 using namespace rimo;
 namespace fs = std::filesystem;
 
 namespace {
 
-// A role that must give its password, a database with data of every kind,
-// and a private password file and backup folder for each test.
-class BackupTest : public ::testing::Test {
+class BackupTest : public test::BackupFixture {
 protected:
-    static void SetUpTestSuite()
-    {
-        auto& cluster = test::TestCluster::instance();
-        db::Database admin(cluster.adminConninfo());
-        admin.exec("CREATE ROLE rimo_pw LOGIN SUPERUSER PASSWORD 'secret'");
-        const fs::path hba = fs::path(cluster.folder()) / "data" / "pg_hba.conf";
-        std::ifstream in(hba);
-        const std::string old((std::istreambuf_iterator<char>(in)), {});
-        std::ofstream(hba) << "local all rimo_pw scram-sha-256\n" << old;
-        admin.exec("SELECT pg_reload_conf()");
-    }
-
-    void SetUp() override
-    {
-        conninfo = test::TestCluster::instance().createSetupDatabase("bk");
-        dbname = conninfo.substr(conninfo.rfind("dbname=") + 7);
-        db = std::make_unique<db::Database>(conninfo);
-        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\",\"BIKO\") VALUES"
-                 " (1,'ﾔﾏﾀﾞ','山田 花子',1,'2020-04-01','O''Brien 100%'), (2,'ｽｽﾞｷ','鈴木',0,'2019-12-31',NULL)");
-        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" VALUES (1,1,'2020-05-01',0,NULL,'メモ',1,0,0,'2020-06-01')");
-        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" VALUES (1,10,1,'2020-06-01',1,NULL,10), (1,10,2,'2020-06-29',0,NULL,10)");
-        db->exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES ('2020-06-06'), ('2020-06-07')");
-        work = fs::temp_directory_path() / ("rimo-backup-" + std::to_string(::getpid()) + "-" + dbname);
-        fs::remove_all(work);
-        fs::create_directories(work / "out");
-        setenv("PGPASSFILE", (work / "pgpass").c_str(), 1);
-
-        entries.server = test::TestCluster::instance().folder();
-        entries.port = "5432";
-        entries.database = dbname;
-        entries.user = "rimo_pw";
-        entries.password = "secret";
-        entries.outPath = (work / "out").string();
-    }
-    void TearDown() override
-    {
-        unsetenv("PGPASSFILE");
-        fs::remove_all(work);
-    }
-
-    // Every row of every table, in key order, as one text.
-    std::string snapshot()
-    {
-        std::string all;
-        for (const char* t : {"M_KANJA", "D_VAKZINHSC", "D_VAKZINMSC", "M_CALNNO", "M_VAKZIN", "M_VAKZINPTN",
-                              "M_VAKZINSC", "M_VAKZINSYU", "M_DYSCH", "M_DYSCM", "M_USER", "M_SYSTEM"})
-            for (const auto& r : db->exec(std::string("SELECT t::text FROM \"RIMO\".\"") + t + "\" t ORDER BY 1"))
-                all += std::string(t) + r[0].as<std::string>() + "\n";
-        return all;
-    }
-
-    fs::path backup(ScriptedPrompter& prompter, bool* ok = nullptr)
-    {
-        BackupJob job(BackupMode::Backup, prompter);
-        BackupEntries e = entries;
-        e.toolPath = defaultToolPath("pg_dump");
-        job.Proc_PostPass(e);
-        const fs::path file = BackupJob::backupFileName(e.outPath, db::Func_GetServerDtm(*db));
-        const ToolResult r = job.Proc_BackUp(e, file);
-        if (ok) *ok = r.ok;
-        return file;
-    }
     bool restore(ScriptedPrompter& prompter, const fs::path& file, const std::string& password = "secret")
     {
-        BackupJob job(BackupMode::Restore, prompter);
         BackupEntries e = entries;
         e.password = password;
-        e.toolPath = defaultToolPath("pg_restore");
-        e.backupFile = file.string();
-        job.Proc_PostPass(e);
-        return job.Proc_BackUp(e, file).ok;
+        return restoreWith(prompter, e, file).ok;
     }
-
-    std::string conninfo, dbname;
-    std::unique_ptr<db::Database> db;
-    fs::path work;
-    BackupEntries entries;
 };
 
 } // namespace
@@ -104,9 +26,9 @@ TEST_F(BackupTest, RestoreBringsBackEveryRowAsItWasAtTheBackup)
 {
     const std::string before = snapshot();
     ScriptedPrompter prompter;
-    bool ok = false;
-    const fs::path file = backup(prompter, &ok);
-    ASSERT_TRUE(ok) << prompter.lastText();
+    const ToolResult result = backup(prompter);
+    const fs::path file = result.file;
+    ASSERT_TRUE(result.ok) << prompter.lastText() << result.output;
     EXPECT_EQ(prompter.lastText(), "バックアップ終了しました。");
     EXPECT_TRUE(fs::exists(file));
     EXPECT_EQ(file.filename().string().size(), std::string("RIMO20201201090507.backup").size());
@@ -128,29 +50,30 @@ TEST_F(BackupTest, RestoreBringsBackEveryRowAsItWasAtTheBackup)
 TEST_F(BackupTest, FailuresAreReportedAndChangeNothing)
 {
     const std::string before = snapshot();
-    // Wrong password: no archive, a warning with the tool's error.
+    // Wrong password: no archive, a warning in Japanese; the tool's own
+    // error stays in the result for the log.
     entries.password = "wrong";
     ScriptedPrompter wrong;
-    bool ok = true;
-    const fs::path file = backup(wrong, &ok);
-    EXPECT_FALSE(ok);
+    const ToolResult refused = backup(wrong);
+    EXPECT_FALSE(refused.ok);
     EXPECT_EQ(wrong.records().back().kind, MsgKind::Warning);
     EXPECT_EQ(wrong.lastText().rfind("バックアップに失敗しました。", 0), 0u) << wrong.lastText();
-    EXPECT_NE(wrong.lastText().find("password"), std::string::npos) << wrong.lastText();
-    EXPECT_FALSE(fs::exists(file));
+    EXPECT_EQ(wrong.lastText().find("password"), std::string::npos) << wrong.lastText();
+    EXPECT_NE(refused.output.find("password"), std::string::npos) << refused.output;
+    EXPECT_FALSE(fs::exists(refused.file));
 
     // Unreachable server.
     entries.password = "secret";
     entries.server = "/nonexistent-socket-folder";
     ScriptedPrompter unreachable;
-    backup(unreachable, &ok);
-    EXPECT_FALSE(ok);
+    EXPECT_FALSE(backup(unreachable).ok);
 
     // A damaged archive: the restore fails as a whole and the data stays.
     entries.server = test::TestCluster::instance().folder();
     ScriptedPrompter good;
-    const fs::path archive = backup(good, &ok);
-    ASSERT_TRUE(ok);
+    const ToolResult written = backup(good);
+    ASSERT_TRUE(written.ok) << written.output;
+    const fs::path archive = written.file;
     {
         std::fstream f(archive, std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(std::streamoff(fs::file_size(archive) * 2 / 3));
@@ -196,6 +119,8 @@ TEST(BackupChecks, RefusalsInTheirOrder)
     ASSERT_FALSE(tool.empty());
     BackupEntries ok;
     ok.server = "localhost";
+    ok.database = "rimo";
+    ok.port = "5432";
     ok.user = "postgres";
     ok.password = "x";
     ok.toolPath = tool;

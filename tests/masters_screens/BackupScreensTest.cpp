@@ -76,10 +76,14 @@ TEST_F(BackupScreens, BackupSavesItsKeysAndRunsTheTool)
     TFrmBackUp form(*context);
     test::showActive(&form);
     EXPECT_EQ(form.title(), QStringLiteral("データベースバックアップ"));
-    // Without a settings file: the initial texts and the installed tool.
-    EXPECT_EQ(form.edtDb->text(), QStringLiteral("postgres"));
-    EXPECT_EQ(form.edtPort->text(), QStringLiteral("5432"));
-    EXPECT_EQ(form.edtServer->text(), QString());
+    // Without a settings file: the connection the program works on (never
+    // its password) and the installed tool.
+    const BackupEntries current = connectionEntries(db());
+    EXPECT_EQ(form.edtServer->text().toStdString(), test::TestCluster::instance().folder());
+    EXPECT_EQ(form.edtDb->text().toStdString(), db().exec("SELECT current_database()")[0][0].as<std::string>());
+    EXPECT_EQ(form.edtPort->text().toStdString(), current.port);
+    EXPECT_EQ(form.edtUser->text(), QStringLiteral("postgres"));
+    EXPECT_EQ(form.edtPass->text(), QString());
     EXPECT_EQ(form.edtPass->echoMode(), QLineEdit::Password);
     const QString tool = QString::fromStdString(defaultToolPath("pg_dump"));
     ASSERT_FALSE(tool.isEmpty());
@@ -179,9 +183,12 @@ TEST_F(BackupScreens, RestoreSavesOnlyItsKeysAndReportsAFailingTool)
     TFrmRestore form(*context);
     test::showActive(&form);
     EXPECT_EQ(form.title(), QStringLiteral("データベースリストア"));
+    // Saved values stay; what was saved empty comes from the connection.
     EXPECT_EQ(form.edtServer->text(), QStringLiteral("dbhost"));
-    EXPECT_EQ(form.edtDb->text(), QStringLiteral("postgres"));
-    EXPECT_EQ(form.edtPort->text(), QStringLiteral("5432"));
+    EXPECT_EQ(form.edtDb->text().toStdString(), db().exec("SELECT current_database()")[0][0].as<std::string>());
+    EXPECT_EQ(form.edtPort->text().toStdString(), connectionEntries(db()).port);
+    EXPECT_EQ(form.edtUser->text(), QStringLiteral("postgres"));
+    EXPECT_EQ(form.edtPass->text(), QString());
     EXPECT_EQ(form.edtExePath->text(), QString::fromStdString(defaultToolPath("pg_restore")));
 
     // "　保　存" leaves the backup screen's tool and folder as they were.
@@ -223,4 +230,39 @@ TEST_F(BackupScreens, RestoreSavesOnlyItsKeysAndReportsAFailingTool)
     EXPECT_EQ(prompter.records()[1].text.rfind("リストアーに失敗しました。", 0), 0u);
     EXPECT_TRUE(form.bbtnBackUp->isEnabled());
     EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_VAKZIN\""), 12);
+}
+
+// A user who keeps what the screen offers backs up the program's own
+// database; one who saved another database without schema "RIMO" gets a
+// warning and no file, never "バックアップ終了しました。".
+TEST_F(BackupScreens, KeepingTheOfferedEntriesBacksUpTheProgramsDatabase)
+{
+    {
+        TFrmBackUp form(*context);
+        test::showActive(&form);
+        type(form.edtPass, "secret");
+        type(form.edtOutPath, QString::fromStdString((work / "out").string()));
+        prompter.clear();
+        click(form.bbtnBackUp);
+        ASSERT_EQ(prompter.lastText(), "バックアップ終了しました。") << form.lastResult().output;
+        const std::string toc = test::runCommand(defaultToolPath("pg_restore") + " --list '" + form.lastFile().string() + "'");
+        EXPECT_TRUE(BackupJob::listingHasSchema(toc, "RIMO")) << toc;
+    }
+    fs::remove_all(work / "out");
+    fs::create_directories(work / "out");
+
+    ensureFolder(settings->folder());
+    settings->Func_UpdIniStr("BACKUP", "DB", "postgres");
+    TFrmBackUp form(*context);
+    test::showActive(&form);
+    EXPECT_EQ(form.edtDb->text(), QStringLiteral("postgres"));
+    type(form.edtPass, "secret");
+    type(form.edtOutPath, QString::fromStdString((work / "out").string()));
+    prompter.clear();
+    click(form.bbtnBackUp);
+    EXPECT_FALSE(prompter.saw("バックアップ終了しました。"));
+    EXPECT_EQ(last().kind, MsgKind::Warning);
+    EXPECT_EQ(prompter.lastText().rfind("DataBase「postgres」にはRIMOのデータがありません。", 0), 0u) << prompter.lastText();
+    EXPECT_TRUE(fs::is_empty(work / "out"));
+    EXPECT_EQ(form.lastFile(), fs::path());
 }
