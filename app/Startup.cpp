@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "core/Text.h"
+#include "db/Failure.h"
 #include "db/SchemaVersion.h"
 
 namespace rimo {
@@ -29,20 +30,38 @@ bool Func_CheckDataSource(const std::string& typed, const Settings& settings, Pr
     return true;
 }
 
+namespace {
+
+// A data source that names no server, or one that refused us, is asked for
+// again at the next start. One whose server did not answer is kept: a server
+// that is rebooting must not make every workstation forget it.
+void forgetDataSource(Session& session, const Settings& settings)
+{
+    try {
+        settings.Func_UpdIniStr("RIMODB", "SOURCE", "");
+        settings.Func_UpdIniStr("RIMODB", "PASS", "");
+    } catch (const std::exception&) {
+        // The warning still tells the user; the next start asks again only
+        // if the file could be written.
+    }
+    session.FstrSource.clear();
+}
+
+} // namespace
+
 std::unique_ptr<db::Database> openConnection(Session& session, const Settings& settings, Prompter& prompter)
 {
     ensureFolder(settings.folder());
     try {
         return std::make_unique<db::Database>(session.FstrSource);
+    } catch (const db::ConnectionError& e) {
+        if (!e.unreachable()) forgetDataSource(session, settings);
+        prompter.message(MsgKind::Warning, "ログイン",
+            e.unreachable() ? std::string("データベースに障害が発生しました。\r\n") + db::failureText(e)
+                            : std::string("データベースに障害が発生しました。"));
+        return nullptr;
     } catch (const std::exception&) {
-        try {
-            settings.Func_UpdIniStr("RIMODB", "SOURCE", "");
-            settings.Func_UpdIniStr("RIMODB", "PASS", "");
-        } catch (const std::exception&) {
-            // The warning below still tells the user; the next start asks again
-            // only if the file could be written.
-        }
-        session.FstrSource.clear();
+        forgetDataSource(session, settings);
         prompter.message(MsgKind::Warning, "ログイン", "データベースに障害が発生しました。");
         return nullptr;
     }

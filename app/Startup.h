@@ -23,8 +23,10 @@ bool resolveDataSource(Session& session, const Settings& settings,
 // refuses a name of blanks with "データソースが未設定です。". True to accept.
 bool Func_CheckDataSource(const std::string& typed, const Settings& settings, Prompter& prompter);
 
-// Opens the one connection. On failure empties SOURCE and PASS, shows
-// "データベースに障害が発生しました。" (title "ログイン") and returns null.
+// Opens the one connection. On failure shows "データベースに障害が発生しました。"
+// (title "ログイン") and returns null; SOURCE and PASS are emptied, so that
+// the next start asks for the data source, unless the server simply did not
+// answer (then the message says so and the data source is kept).
 std::unique_ptr<db::Database> openConnection(Session& session, const Settings& settings, Prompter& prompter);
 
 // Checks that the database is of this program's schema version, after the

@@ -15,6 +15,8 @@
 #include "app/screens/QtPrompter.h"
 #include "app/screens/SingleInstance.h"
 #include "app/widgets/Style.h"
+#include "core/Log.h"
+#include "db/Failure.h"
 
 using namespace rimo;
 
@@ -31,11 +33,10 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const db::ConnectionError&) {
-            prompter_->message(MsgKind::Error, kApplicationTitle,
-                               "データベースに接続できません。\r\nサーバーとネットワークを確認してください。");
         } catch (const std::exception& e) {
-            prompter_->message(MsgKind::Error, kApplicationTitle, e.what());
+            // A lost database, a refused statement: said in Japanese, the
+            // detail in the log.
+            db::reportFailure(*prompter_, MsgKind::Error, kApplicationTitle, e);
         }
         return false;
     }
@@ -47,6 +48,7 @@ private:
 int run(QApplication& app, Prompter& prompter)
 {
     Settings settings(perUserFolder());
+    log::open(settings.folder(), "prjRimoplan");
     Session session;
 
     const bool haveSource = resolveDataSource(session, settings, [&]() -> std::optional<std::string> {
@@ -71,6 +73,7 @@ int run(QApplication& app, Prompter& prompter)
     if (!context.db) return 0;
     if (!Func_ChkSchemaVersion(*context.db, prompter)) return 0;
     if (!menu.Proc_LogIn()) return 0;
+    log::setIdentity("user=" + session.FstrUserID);
     session.Fnora = checkSiblingTable(*context.db);
 
     return app.exec();
@@ -98,7 +101,7 @@ int main(int argc, char* argv[])
     } catch (const std::exception& e) {
         // Nothing ends the program silently (a settings file that cannot be
         // written, a database failure outside a screen's own handling).
-        prompter.message(MsgKind::Error, kApplicationTitle, e.what());
+        db::reportFailure(prompter, MsgKind::Error, kApplicationTitle, e);
         return 1;
     }
 }

@@ -15,6 +15,7 @@ int main(int argc, char** argv)
     }
     try {
         rimo::db::Database db(argv[1]);
+        db.setUnlimited(); // a million lines in one go
         rimo::ScriptedPrompter prompter;
         if (!rimo::setup::DatabaseSetup(db, prompter).Func_Execute()) {
             std::cerr << prompter.lastText() << "\n";

@@ -25,6 +25,9 @@ struct Context {
     std::unique_ptr<db::Database> connect(Prompter& prompter) const;
 };
 
+// The system user running rimo, for the log.
+std::string systemUser();
+
 // A date option: yyyy-mm-dd between 1900 and 2099. optionDate throws a usage
 // error for anything else; dateValidator checks an option as it is parsed.
 Date optionDate(const std::string& text, const char* option);

@@ -1,6 +1,11 @@
 #include "cli/Commands.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
+#include "core/Log.h"
 #include "core/Settings.h"
+#include "db/Failure.h"
 #include "db/SchemaVersion.h"
 
 namespace rimo::cli {
@@ -30,6 +35,12 @@ CLI::Validator dateValidator()
         "YYYY-MM-DD");
 }
 
+std::string systemUser()
+{
+    if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
+    return std::to_string(geteuid());
+}
+
 std::string Context::dataSource() const
 {
     if (!dsn.empty()) return dsn;
@@ -48,10 +59,17 @@ std::unique_ptr<db::Database> Context::connect(Prompter& prompter) const
     try {
         db = std::make_unique<db::Database>(source);
         schema = db::checkSchemaVersion(*db);
-    } catch (const std::exception&) {
-        prompter.message(MsgKind::Error, "rimo", "データベースに接続できません。\r\nデータソースを確認してください。");
+    } catch (const db::ConnectionError& e) {
+        // A server that does not answer is said so; the data source is not
+        // what is wrong then.
+        prompter.message(MsgKind::Error, "rimo",
+            e.unreachable() ? db::failureText(e) : "データベースに接続できません。\r\nデータソースを確認してください。");
+        return nullptr;
+    } catch (const std::exception& e) {
+        db::reportFailure(prompter, MsgKind::Error, "rimo", e);
         return nullptr;
     }
+    log::setIdentity("os=" + systemUser() + " role=" + db->raw().username());
     // A database of another schema version is left alone: an older one
     // needs the setup first, a newer one a newer program.
     if (schema.state != db::SchemaState::Current) {

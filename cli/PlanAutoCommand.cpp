@@ -5,6 +5,7 @@
 
 #include "cli/Commands.h"
 #include "core/Text.h"
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "db/ServerClock.h"
 #include "schedule/AutoSchedule.h"
@@ -120,7 +121,7 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
-        prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+        db::reportFailure(prompter, MsgKind::Error, kAutoScTitle, e);
         return out.finish(false, prompter);
     }
 }

@@ -3,6 +3,7 @@
 
 #include "cli/Commands.h"
 #include "core/Text.h"
+#include "db/Failure.h"
 #include "db/ServerClock.h"
 #include "schedule/CustomPatternPlan.h"
 
@@ -55,7 +56,7 @@ int runPlanCustom(const Context& ctx, const PlanCustomOptions& o)
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
-        prompter.message(MsgKind::Error, schedule::kDokujiTitle, e.what());
+        db::reportFailure(prompter, MsgKind::Error, schedule::kDokujiTitle, e);
         return out.finish(false, prompter);
     }
 }

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "db/ServerClock.h"
 #include "schedule/SingleVaccineEditor.h"
@@ -88,7 +89,7 @@ int runPlanSingle(const Context& ctx, const PlanSingleOptions& o)
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
-        prompter.message(MsgKind::Error, schedule::kAutoScTitle, e.what());
+        db::reportFailure(prompter, MsgKind::Error, schedule::kAutoScTitle, e);
         return out.finish(false, prompter);
     }
 }

@@ -16,7 +16,7 @@ target_link_libraries(rimo_core PUBLIC ICU::uc ICU::i18n)
 file(GLOB RIMO_DB_SOURCES CONFIGURE_DEPENDS db/*.cpp)
 add_library(rimo_db STATIC ${RIMO_DB_SOURCES})
 target_compile_definitions(rimo_db PUBLIC PQXX_HAVE_OPTIONAL)
-target_link_libraries(rimo_db PUBLIC rimo_core PkgConfig::PQXX)
+target_link_libraries(rimo_db PUBLIC rimo_core PkgConfig::PQXX PkgConfig::PQ)
 
 # --- logic: every window-free rule and operation --------------------------
 set(RIMO_LOGIC_SOURCES)

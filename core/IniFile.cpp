@@ -5,6 +5,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "core/UserError.h"
+
 namespace rimo {
 namespace {
 
@@ -86,21 +88,32 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
     }
 }
 
+namespace {
+
+// The settings file is the user's own: a failure to write it says where.
+[[noreturn]] void cannotWrite(const std::filesystem::path& file)
+{
+    throw UserError("設定ファイル " + file.string() + " に書き込めません。フォルダの権限と空き容量を確認してください。",
+        "cannot write " + file.string());
+}
+
+} // namespace
+
 void IniFile::save(const std::filesystem::path& path) const
 {
     const auto temp = std::filesystem::path(path.string() + ".tmp");
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
+        if (!out) cannotWrite(path);
         for (const Line& l : lines_) out << l.text << "\n";
         out.flush();
-        if (!out) throw std::runtime_error("cannot write " + temp.string());
+        if (!out) cannotWrite(path);
     }
     std::error_code ec;
     std::filesystem::rename(temp, path, ec);
     if (ec) {
         std::filesystem::remove(temp, ec);
-        throw std::runtime_error("cannot replace " + path.string());
+        cannotWrite(path);
     }
 }
 

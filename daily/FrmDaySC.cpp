@@ -20,6 +20,7 @@
 #include "app/widgets/Style.h"
 #include "daily/DayList.h"
 #include "daily/FrmDoseList.h"
+#include "db/Failure.h"
 #include "schedule/ClosedDays.h"
 
 namespace rimo::ui {
@@ -163,7 +164,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
         try {
             setShownDay(clock_.today());
         } catch (const std::exception& e) {
-            context_.prompter.message(MsgKind::Error, kCaption, e.what());
+            db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
         }
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -171,7 +172,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
             schedule::DailyClosedDays caln(*context_.db);
             setShownDay(caln.Func_GetNextUnbounded(shownDay().addDays(1)));
         } catch (const std::exception& e) {
-            context_.prompter.message(MsgKind::Error, kCaption, e.what());
+            db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
         }
     });
     connect(cmbVakzin, &QComboBox::currentIndexChanged, this, [this] {
@@ -281,7 +282,7 @@ void TFrmDaySC::Proc_DispDBG()
     } catch (const std::exception& e) {
         model->clear();
         applyRowRules();
-        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
     }
 }
 
@@ -328,7 +329,7 @@ void TFrmDaySC::done(int result)
         ensureFolder(context_.settings.folder());
         context_.settings.Func_UpdIniInt(kSection, "SUMI", cbKflg->isChecked() ? 1 : 0);
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Warning, kCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Warning, kCaption, e);
     }
     TFrmBase::done(result);
 }

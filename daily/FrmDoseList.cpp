@@ -5,6 +5,7 @@
 #include "app/widgets/Grid.h"
 #include "app/widgets/GridModel.h"
 #include "daily/Recording.h"
+#include "db/Failure.h"
 
 namespace rimo::ui {
 
@@ -59,7 +60,7 @@ void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel*
     try {
         Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN, seen);
     } catch (const std::exception& e) {
-        ctx.prompter.message(MsgKind::Error, "実施処理", e.what());
+        db::reportFailure(ctx.prompter, MsgKind::Error, "実施処理", e);
     }
     reload();
     // The row is found again by its schedule, vaccine and dose number. The

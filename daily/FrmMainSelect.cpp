@@ -22,6 +22,7 @@
 #include "app/widgets/Style.h"
 #include "core/Era.h"
 #include "daily/ScheduleList.h"
+#include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "masters/Patient.h"
 #include "schedule/FrmAutoSC.h"
@@ -253,7 +254,7 @@ bool TFrmMainSelect::appendNextPage()
         return true;
     } catch (const std::exception& e) {
         loading_ = false;
-        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
         return false;
     }
 }
@@ -273,7 +274,7 @@ void TFrmMainSelect::Proc_DispDBG()
     } catch (const std::exception& e) {
         model->clear();
         applyButtons();
-        context_.prompter.message(MsgKind::Error, kCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
     }
 }
 
@@ -353,7 +354,7 @@ void TFrmMainSelect::done(int result)
         ensureFolder(context_.settings.folder());
         context_.settings.Func_UpdIniInt(kSection, "SUMI", cbKflg->isChecked() ? 1 : 0);
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Warning, kCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Warning, kCaption, e);
     }
     TFrmBase::done(result);
 }

@@ -19,6 +19,7 @@
 #include "app/widgets/Panel.h"
 #include "app/widgets/Style.h"
 #include "daily/FrmDoseList.h"
+#include "db/Failure.h"
 #include "print/FrmPrnSC.h"
 #include "schedule/FrmEnkiSC.h"
 
@@ -206,7 +207,7 @@ void TFrmMeiVakzin::Proc_Init()
     try {
         ok = detail_.Proc_Init();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, ScheduleDetail::kTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, ScheduleDetail::kTitle, e);
     }
     if (!ok) {
         applyRowRules();
@@ -262,7 +263,7 @@ void TFrmMeiVakzin::Proc_DispDBG()
     } catch (const std::exception& e) {
         model->clear();
         applyRowRules();
-        context_.prompter.message(MsgKind::Error, ScheduleDetail::kTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, ScheduleDetail::kTitle, e);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "daily/Recording.h"
 
+#include "db/Failure.h"
 #include "db/Row.h"
 
 namespace rimo {
@@ -35,9 +36,9 @@ bool Recording::Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::option
     } catch (const schedule::ScheduleChanged&) {
         prompter_.message(MsgKind::Warning, "実施処理", schedule::kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // The scoped transaction has rolled back what it began.
-        prompter_.message(MsgKind::Error, "接種スケジュール作成", "実施処理に失敗しました。");
+        prompter_.message(MsgKind::Error, "接種スケジュール作成", db::withReason("実施処理に失敗しました。", e));
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "daily/ScheduleList.h"
 
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/ScheduleStore.h"
 
@@ -79,8 +80,8 @@ bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)
     std::vector<schedule::StoredLine> seen;
     try {
         seen = store.readLines(KNO);
-    } catch (const std::exception&) {
-        prompter.message(MsgKind::Error, title, "削除に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter.message(MsgKind::Error, title, db::withReason("削除に失敗しました。", e));
         return false;
     }
     if (!prompter.ask(MsgKind::Information, title, "削除してよろしいですか？")) return false;
@@ -93,8 +94,8 @@ bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)
     } catch (const schedule::ScheduleChanged&) {
         prompter.message(MsgKind::Warning, title, schedule::kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
-        prompter.message(MsgKind::Error, title, "削除に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter.message(MsgKind::Error, title, db::withReason("削除に失敗しました。", e));
         return false;
     }
 }

@@ -1,8 +1,14 @@
 #include "db/Database.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <strings.h>
 #include <vector>
+
+#include <libpq-fe.h>
+
+#include "core/Log.h"
 
 namespace rimo::db {
 namespace {
@@ -29,7 +35,60 @@ std::string quoteConninfo(const std::string& v)
 void defaultEnvironment()
 {
     setenv("PGUSER", "postgres", 0);
-    setenv("PGCONNECT_TIMEOUT", "10", 0);
+    setenv("PGCONNECT_TIMEOUT", kConnectTimeoutSeconds, 0);
+}
+
+// Whether the server named by `conninfo` did not answer at all (or answered
+// that it is starting or stopping), as opposed to answering and refusing, or
+// a name that names no server. An attempt that took nearly the whole
+// connection timeout met silence; anything quicker is asked once more with a
+// short ping, which tells the cases apart whatever language libpq speaks.
+bool serverUnreachable(const std::string& conninfo, std::chrono::steady_clock::duration attempt)
+{
+    if (attempt >= std::chrono::seconds(std::stoi(kConnectTimeoutSeconds)) - std::chrono::milliseconds(500)) return true;
+    const char* keywords[] = {"dbname", "connect_timeout", nullptr};
+    const char* values[] = {conninfo.c_str(), "2", nullptr};
+    const PGPing ping = PQpingParams(keywords, values, 1);
+    return ping == PQPING_NO_RESPONSE || ping == PQPING_REJECT;
+}
+
+// The first words of a statement, for the log: enough to tell which one
+// failed, never a value (values travel as parameters).
+std::string statementHead(const std::string& sql)
+{
+    std::string out;
+    for (char c : sql) {
+        if (out.size() >= 100) return out + "...";
+        const bool blank = c == ' ' || c == '\t' || c == '\r' || c == '\n';
+        if (blank && (out.empty() || out.back() == ' ')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+std::string describe(const std::exception& e)
+{
+    std::string state;
+    if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&e)) state = sql->sqlstate();
+    if (const auto* db = dynamic_cast<const DbError*>(&e)) state = db->sqlstate();
+    return state.empty() ? std::string(e.what()) : "SQLSTATE " + state + " " + e.what();
+}
+
+// The verb and table of a write statement ("INSERT D_VAKZINMSC"), or empty
+// for anything else.
+std::string writeTarget(const std::string& sql)
+{
+    const auto first = sql.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    std::string verb;
+    for (const char* v : {"INSERT", "UPDATE", "DELETE"})
+        if (strncasecmp(sql.c_str() + first, v, 6) == 0) verb = v;
+    if (verb.empty()) return {};
+    const std::string schema = "\"RIMO\".\"";
+    const auto at = sql.find(schema);
+    if (at == std::string::npos) return verb;
+    const auto start = at + schema.size();
+    return verb + " " + sql.substr(start, sql.find('"', start) - start);
 }
 
 // A statement that only reads (SELECT or SHOW), safe to repeat.
@@ -44,9 +103,13 @@ bool isReading(const std::string& sql)
 [[noreturn]] void rethrow(const std::exception& e)
 {
     if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&e)) throw DbError(sql->what(), sql->sqlstate());
-    if (dynamic_cast<const pqxx::broken_connection*>(&e)) throw ConnectionError(e.what());
+    if (dynamic_cast<const pqxx::broken_connection*>(&e)) throw ConnectionError(e.what(), true);
     throw DbError(e.what());
 }
+
+// The parameters that name what a write touched: schedule, patient,
+// vaccine, dose, pattern, user, kind, day. No other value is ever logged.
+constexpr const char* kKeyNames[] = {"KNO", "ID", "WCD", "WPTN", "RNO", "DYNO", "USERID", "WSYU", "DTE", "CODE"};
 
 } // namespace
 
@@ -78,21 +141,69 @@ void Database::connect()
     if (first == std::string::npos) throw ConnectionError("no data source name");
     defaultEnvironment();
     prepared_.clear(); // prepared statements belong to the session
+    const std::string conninfo = connectionString(dsn_);
+    const auto started = std::chrono::steady_clock::now();
     try {
-        conn_ = std::make_unique<pqxx::connection>(connectionString(dsn_));
-        pqxx::nontransaction setup(*conn_);
-        setup.exec("SET TimeZone = 'Asia/Tokyo'");
-        setup.exec("SET DateStyle = 'ISO, YMD'");
-        // The overview and the overdue list sort tens of thousands of rows:
-        // enough memory keeps those sorts off the disk.
-        setup.exec("SET work_mem = '64MB'");
-    } catch (const pqxx::broken_connection& e) {
-        conn_.reset();
-        throw ConnectionError(e.what());
+        conn_ = std::make_unique<pqxx::connection>(conninfo);
+        applySessionSettings();
     } catch (const std::exception& e) {
         conn_.reset();
-        throw ConnectionError(e.what());
+        const bool unreachable = serverUnreachable(conninfo, std::chrono::steady_clock::now() - started);
+        log::failure("接続", std::string(unreachable ? "server does not answer: " : "refused: ") + e.what());
+        throw ConnectionError(e.what(), unreachable);
     }
+}
+
+void Database::applySessionSettings()
+{
+    // One round trip. The overview and the overdue list sort tens of
+    // thousands of rows: enough memory keeps those sorts off the disk.
+    // Interactive work never waits long: behind another workstation's lock
+    // or on a server that does not answer it gives up and says so.
+    std::string sql = "SET TimeZone = 'Asia/Tokyo'; SET DateStyle = 'ISO, YMD'; SET work_mem = '64MB'; ";
+    sql += unlimited_ ? std::string("SET lock_timeout = 0; SET statement_timeout = 0")
+                      : std::string("SET lock_timeout = '") + kLockTimeout + "'; SET statement_timeout = '"
+            + kStatementTimeout + "'";
+    pqxx::nontransaction setup(*conn_);
+    setup.exec(sql);
+}
+
+void Database::setUnlimited()
+{
+    unlimited_ = true;
+    if (!conn_) connect();
+    exec("SET lock_timeout = 0");
+    exec("SET statement_timeout = 0");
+}
+
+void Database::noteWrite(const std::string& sql, const Params& params)
+{
+    const std::string target = writeTarget(sql);
+    if (target.empty()) return;
+    std::string keys;
+    const CompiledStatement st = compileNamed(sql);
+    for (const char* name : kKeyNames) {
+        if (std::find(st.names.begin(), st.names.end(), name) == st.names.end()) continue;
+        const Value* v = params.find(name);
+        if (!v || std::holds_alternative<std::monostate>(*v)) continue;
+        keys += std::string(keys.empty() ? "" : " ") + name + "="
+            + (std::holds_alternative<long long>(*v) ? std::to_string(std::get<long long>(*v)) : std::get<std::string>(*v));
+    }
+    auto& [count, first] = writes_[target];
+    if (count++ == 0) first = keys;
+}
+
+void Database::logWrites()
+{
+    if (writes_.empty()) return;
+    std::string summary;
+    for (const auto& [target, entry] : writes_) {
+        if (!summary.empty()) summary += "; ";
+        summary += target + (entry.first > 1 ? " x" + std::to_string(entry.first) : std::string());
+        if (!entry.second.empty()) summary += " " + entry.second;
+    }
+    writes_.clear();
+    log::write("書込", summary);
 }
 
 pqxx::result Database::run(pqxx::transaction_base& tx, const std::string& sql, const Params& params)
@@ -130,6 +241,20 @@ pqxx::result Database::run(pqxx::transaction_base& tx, const std::string& sql, c
 pqxx::result Database::exec(const std::string& sql, const Params& params)
 {
     if (!conn_) connect();
+    pqxx::result result;
+    try {
+        result = execOnce(sql, params);
+    } catch (const DbError& e) {
+        if (!quiet_) log::failure(statementHead(sql), describe(e));
+        throw;
+    }
+    noteWrite(sql, params);
+    if (!tx_) logWrites();
+    return result;
+}
+
+pqxx::result Database::execOnce(const std::string& sql, const Params& params)
+{
     try {
         if (tx_) return run(*tx_, sql, params);
         pqxx::nontransaction nt(*conn_);
@@ -159,14 +284,19 @@ bool Database::tryExec(const std::string& sql, const Params& params)
             run(sp, sql, params);
             sp.commit();
         } else {
+            quiet_ = true;
             exec(sql, params);
+            quiet_ = false;
         }
         return true;
     } catch (const pqxx::broken_connection& e) {
+        quiet_ = false;
         rethrow(e);
     } catch (const ConnectionError&) {
+        quiet_ = false;
         throw;
     } catch (const std::exception&) {
+        quiet_ = false;
         return false;
     }
 }
@@ -198,12 +328,16 @@ void Database::commit()
     try {
         tx->commit();
     } catch (const std::exception& e) {
+        writes_.clear();
+        log::failure("COMMIT", describe(e));
         rethrow(e);
     }
+    logWrites();
 }
 
 void Database::rollback()
 {
+    writes_.clear(); // nothing of it was written
     if (!tx_) return;
     auto tx = std::move(tx_);
     try {

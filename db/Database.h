@@ -22,10 +22,25 @@ private:
 };
 
 // The server could not be reached (or the data source is unknown).
+// `unreachable` tells a server that did not answer (down, rebooting, a
+// network fault: the data source is right and worth keeping) from one that
+// answered and refused (unknown database or role, wrong password) and from a
+// name that names no server at all.
 class ConnectionError : public DbError {
 public:
-    using DbError::DbError;
+    explicit ConnectionError(const std::string& what, bool unreachable = false)
+        : DbError(what), unreachable_(unreachable) {}
+    bool unreachable() const { return unreachable_; }
+
+private:
+    bool unreachable_;
 };
+
+// How long an interactive statement waits for another session's lock, and
+// how long it may run, before it gives up; and how long connecting may take.
+inline constexpr const char* kLockTimeout = "5s";
+inline constexpr const char* kStatementTimeout = "30s";
+inline constexpr const char* kConnectTimeoutSeconds = "5";
 
 // The program's one connection. A data source name is a connection service
 // (pg_service.conf); a text containing '=' or starting with postgresql:// is
@@ -43,6 +58,10 @@ public:
     Database& operator=(const Database&) = delete;
 
     static std::string connectionString(const std::string& dataSourceName);
+
+    // Lifts the lock and statement time limits of interactive work, for the
+    // setup's upgrade steps and the data generator, which may run long.
+    void setUnlimited();
 
     pqxx::result exec(const std::string& sql, const Params& params = {});
     // Runs a statement whose failure is expected and ignored (creating a
@@ -62,13 +81,22 @@ public:
 
 private:
     void connect();
+    void applySessionSettings();
+    pqxx::result execOnce(const std::string& sql, const Params& params);
     pqxx::result run(pqxx::transaction_base& tx, const std::string& sql, const Params& params);
+    // What a write statement touched, kept until its transaction commits
+    // and then logged as one line (or logged at once outside a transaction).
+    void noteWrite(const std::string& sql, const Params& params);
+    void logWrites();
 
     std::string dsn_;
     std::unique_ptr<pqxx::connection> conn_;
     std::unique_ptr<pqxx::work> tx_;
     std::map<std::string, std::string> prepared_; // statement text -> prepared name
     long long statements_ = 0;
+    bool unlimited_ = false;
+    bool quiet_ = false; // tryExec: an expected failure is not logged
+    std::map<std::string, std::pair<int, std::string>> writes_; // "verb table" -> count, keys
 };
 
 // One writing operation: joins the open transaction or begins one. commit()

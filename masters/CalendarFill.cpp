@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "masters/Holidays.h"
 
@@ -30,8 +31,8 @@ std::optional<int> CalendarFill::execute(const CalendarFillOptions& o)
         const int closed = Proc_Update(o);
         prompter_.message(MsgKind::Information, kCalendarTitle, "設定完了しました。");
         return closed;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kCalendarTitle, "自動設定に失敗しました。処理を終了します。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Warning, kCalendarTitle, db::withReason("自動設定に失敗しました。処理を終了します。", e));
         return std::nullopt;
     }
 }

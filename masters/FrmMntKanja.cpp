@@ -17,6 +17,7 @@
 #include "app/widgets/Labels.h"
 #include "app/widgets/NumberEdit.h"
 #include "app/widgets/Style.h"
+#include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/DateRules.h"
 
@@ -252,7 +253,7 @@ void TFrmMntKanja::Proc_DspKanja()
     try {
         p = register_.Proc_DspKanja(nedtID->value());
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kTitle, e);
     }
     bbtnDel->setEnabled(p.has_value());
     const Patient shown = p.value_or(Patient {});
@@ -350,7 +351,7 @@ void TFrmMntKanja::bbtnExecClick()
     try {
         saved = register_.save(entries(), &focus);
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kTitle, e);
         return;
     }
     if (saved) {
@@ -367,7 +368,7 @@ void TFrmMntKanja::bbtnDelClick()
     try {
         removed = register_.remove(nedtID->value());
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kTitle, e);
         return;
     }
     if (!removed) return;

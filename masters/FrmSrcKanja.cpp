@@ -21,6 +21,7 @@
 #include "app/widgets/Icons.h"
 #include "app/widgets/Labels.h"
 #include "core/Era.h"
+#include "db/Failure.h"
 #include "masters/PatientSearch.h"
 
 namespace rimo::ui {
@@ -240,7 +241,7 @@ void TFrmSrcKanja::Proc_DispDBG()
                     r.SEX ? QVariant(*r.SEX) : QVariant(), gridDate(r.BIRTH), QString::fromStdString(r.POSTCD),
                     QString::fromStdString(r.ADR), QString::fromStdString(r.TEL), QString::fromStdString(r.KEITAI) });
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, "患者検索", e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, "患者検索", e);
         return;
     }
     model->setRows({ "ID", "NAME", "KANA", "SEX", "BIRTH", "POSTCD", "ADR", "TEL", "KEITAI" }, std::move(rows));

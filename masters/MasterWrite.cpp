@@ -1,4 +1,5 @@
 #include "masters/MasterWrite.h"
+#include "db/Failure.h"
 
 namespace rimo {
 
@@ -10,8 +11,8 @@ bool writeOrWarn(db::Database& db, Prompter& prompter, const std::string& title,
         write();
         tx.commit();
         return true;
-    } catch (const std::exception&) {
-        prompter.message(MsgKind::Warning, title, failure);
+    } catch (const std::exception& e) {
+        prompter.message(MsgKind::Warning, title, db::withReason(failure, e));
         return false;
     }
 }

@@ -1,5 +1,8 @@
 #include "print/FrmPreview.h"
 
+#include "core/Log.h"
+#include "db/Failure.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -201,7 +204,8 @@ bool TFrmPreview::readNextPages()
         more_ = nullptr;
         incomplete_ = true;
         refresh();
-        prompter_.message(MsgKind::Error, doc_.title, std::string("続きの頁を読み込めませんでした。\r\n") + e.what());
+        log::failure(doc_.title, e.what());
+        prompter_.message(MsgKind::Error, doc_.title, "続きの頁を読み込めませんでした。\r\n" + db::failureText(e));
         return false;
     }
 }

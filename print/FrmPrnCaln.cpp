@@ -10,6 +10,7 @@
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/NumberEdit.h"
+#include "db/Failure.h"
 #include "print/CalendarPrint.h"
 #include "print/FrmPreview.h"
 
@@ -109,7 +110,7 @@ void TFrmPrnCaln::Proc_DspKanja(long long id)
     try {
         found = job_->Proc_DspKanja(id);
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
     }
     if (found)
         block_->show(job_->patient, false);
@@ -130,7 +131,7 @@ void TFrmPrnCaln::bbtnPrintClick()
         BusyCursor busy;
         doc = job_->Proc_PrintPtn3(monthsPerPage(cmbMsu));
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
         return;
     }
     showPreview(std::move(*doc), prompter_, this);

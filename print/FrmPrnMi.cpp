@@ -8,6 +8,7 @@
 
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Labels.h"
+#include "db/Failure.h"
 #include "db/ServerClock.h"
 #include "print/FrmPreview.h"
 #include "print/OverduePrint.h"
@@ -77,7 +78,7 @@ void TFrmPrnMi::Proc_Init()
     try {
         job_->Proc_Init();
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
     }
     cmbVakzin->clear();
     for (const VaccineChoice& v : job_->vaccines) cmbVakzin->addItem(QString::fromStdString(v.WNAME), v.WCD);
@@ -95,7 +96,7 @@ void TFrmPrnMi::bbtnPrintClick()
         BusyCursor busy;
         doc = job_->printInPages(dtpDte->date(), wcd, cmbVakzin->currentText().toStdString());
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
         return;
     }
     // The preview reads the other pages while it is open; it is modal, so

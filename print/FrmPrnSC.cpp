@@ -11,6 +11,7 @@
 
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Labels.h"
+#include "db/Failure.h"
 #include "print/FrmPreview.h"
 #include "print/SchedulePrint.h"
 
@@ -114,7 +115,7 @@ void TFrmPrnSC::Proc_Init()
     try {
         found = job_->Proc_Init(FKNO);
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
     }
     if (!found) {
         // The schedule is gone: close once the opening has finished.
@@ -153,7 +154,7 @@ void TFrmPrnSC::bbtnPrintClick()
         BusyCursor busy;
         doc = job_->print(ScheduleLayout(rgPtn->checkedId()), monthsPerPage(cmbMsu), dtpFrom->date(), dtpTo->date());
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Error, kTitle, e.what());
+        db::reportFailure(prompter_, MsgKind::Error, kTitle, e);
         return;
     }
     if (doc) showPreview(std::move(*doc), prompter_, this);

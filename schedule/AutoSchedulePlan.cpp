@@ -1,6 +1,7 @@
 // Day-by-day planning and storage of the automatic creation.
 #include <memory>
 
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/DateRules.h"
@@ -124,8 +125,8 @@ bool AutoSchedule::Func_Store()
         for (const PlannedDose& p : doses()) lines.push_back({ p.WCD, p.RNO, p.SDTE, 0, Date(), p.WPTN });
         kno = ScheduleStore(db_).insertSchedule(h, lines);
         tx.commit();
-    } catch (const db::DbError&) {
-        prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");
+    } catch (const db::DbError& e) {
+        prompter_.message(MsgKind::Error, kAutoScTitle, db::withReason("作成に失敗しました。", e));
         return false;
     }
     FKNO_ = kno;

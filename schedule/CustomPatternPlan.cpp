@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Text.h"
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
@@ -115,8 +116,8 @@ bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)
         tx.commit();
         kno_ = kno;
         return true;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Error, "接種スケジュール作成", "作成に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Error, "接種スケジュール作成", db::withReason("作成に失敗しました。", e));
         return false;
     }
 }

@@ -24,6 +24,7 @@
 #include "app/widgets/NumberEdit.h"
 #include "app/widgets/Style.h"
 #include "core/Era.h"
+#include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "masters/PatientRegister.h"
 #include "schedule/AutoScVaccines.h"
@@ -374,7 +375,7 @@ void TFrmAutoSC::Proc_Init()
         Proc_Vakzin();
         Proc_DspKanja();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
     }
     nedtID->setFocus();
 }
@@ -405,7 +406,7 @@ bool TFrmAutoSC::eventFilter(QObject* watched, QEvent* event)
             try {
                 Proc_DspKanja();
             } catch (const std::exception& e) {
-                context_.prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+                db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
             }
         }
     }
@@ -437,7 +438,7 @@ void TFrmAutoSC::sbSrcClick()
     try {
         Proc_DspKanja();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
     }
     nedtID->setFocus();
 }
@@ -448,7 +449,7 @@ void TFrmAutoSC::BitBtn1Click()
         schedule::DailyClosedDays caln(*context_.db);
         dtpSDte->setDate(caln.Func_GetNext(dtpSDte->date().addDays(1), context_.prompter, schedule::kScheduleCaption));
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
     }
     Proc_DispAge();
 }
@@ -488,7 +489,7 @@ void TFrmAutoSC::bbtnExecClick()
         }
         FKNO = sc.FKNO();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kAutoScTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
         return;
     }
     accept();
@@ -506,7 +507,7 @@ void TFrmAutoSC::saveOptions()
             settings.Func_UpdIniInt(kSection, "DMAX", int(nedtDmax->value()));
         }
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Warning, kAutoScTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Warning, kAutoScTitle, e);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/widgets/NumberEdit.h"
 #include "app/widgets/Style.h"
 #include "core/Era.h"
+#include "db/Failure.h"
 #include "masters/CustomPatterns.h"
 #include "masters/FrmSrcKanja.h"
 #include "masters/PatientRegister.h"
@@ -210,7 +211,7 @@ template <typename F> void TFrmDokujiSC::guarded(F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kDokujiTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kDokujiTitle, e);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "app/widgets/DateEdit.h"
 #include "app/widgets/Labels.h"
 #include "app/widgets/Style.h"
+#include "db/Failure.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/ClosedDays.h"
 
@@ -126,7 +127,7 @@ void TFrmEnkiSC::Proc_Init()
             for (const Date d : logic_.plannedDates())
                 cmbBefDte->addItem(QString::fromStdString(d.slashed()), d.serial());
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, schedule::Postponement::kCheckTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, schedule::Postponement::kCheckTitle, e);
     }
     cmbBefDte->setCurrentIndex(cmbBefDte->findData(FSDTE.serial()));
     dtpAftDte->setDate(FSDTE);
@@ -139,7 +140,7 @@ void TFrmEnkiSC::bbtnSNextClick()
         schedule::DailyClosedDays caln(*context_.db);
         dtpAftDte->setDate(caln.Func_GetNextUnbounded(dtpAftDte->date().addDays(1)));
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, schedule::Postponement::kCheckTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, schedule::Postponement::kCheckTitle, e);
     }
 }
 
@@ -157,7 +158,7 @@ void TFrmEnkiSC::bbtnExecClick()
         BusyCursor busy;
         written = logic_.confirm(oldDate, dtpAftDte->date(), rdSuru->isChecked());
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, schedule::Postponement::kWriteTitle, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, schedule::Postponement::kWriteTitle, e);
     }
     if (written) {
         accept();

@@ -16,6 +16,7 @@
 #include "app/widgets/Panel.h"
 #include "app/widgets/Style.h"
 #include "daily/FrmMeiVakzin.h"
+#include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/FrmMntSC.h"
@@ -149,7 +150,7 @@ template <typename F> void TFrmManualSC::guarded(F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kScheduleCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kScheduleCaption, e);
     }
 }
 

@@ -17,6 +17,7 @@
 #include "app/widgets/Labels.h"
 #include "app/widgets/NumberEdit.h"
 #include "app/widgets/Style.h"
+#include "db/Failure.h"
 #include "schedule/FrmWarning.h"
 
 namespace rimo::ui {
@@ -272,7 +273,7 @@ template <typename F> void TFrmMntSC::guarded(F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        context_.prompter.message(MsgKind::Error, kScheduleCaption, e.what());
+        db::reportFailure(context_.prompter, MsgKind::Error, kScheduleCaption, e);
     }
 }
 

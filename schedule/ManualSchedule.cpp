@@ -6,6 +6,7 @@
 #include "app/NoraKanja.h"
 #include "app/Startup.h"
 #include "core/DoseKey.h"
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/ScheduleStore.h"
@@ -159,8 +160,8 @@ bool ManualScheduleList::Func_Delete(int pWCD)
     } catch (const ScheduleChanged&) {
         prompter_.message(MsgKind::Warning, kScheduleCaption, kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Error, kAutoScTitle, db::withReason("作成に失敗しました。", e));
         return false;
     }
     if (removed) {

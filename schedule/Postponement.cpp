@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
@@ -215,8 +216,8 @@ bool Postponement::Func_Update()
     } catch (const ScheduleChanged&) {
         prompter_.message(MsgKind::Warning, kCheckTitle, kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Error, kWriteTitle, "作成に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Error, kWriteTitle, db::withReason("作成に失敗しました。", e));
         return false;
     }
 }
@@ -239,8 +240,8 @@ bool Postponement::Func_ExecuteS(Date oldDate, Date newDate)
     } catch (const ScheduleChanged&) {
         prompter_.message(MsgKind::Warning, kCheckTitle, kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Error, kWriteTitle, "延期に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Error, kWriteTitle, db::withReason("延期に失敗しました。", e));
         return false;
     }
     prompter_.message(MsgKind::Information, kWriteTitle, "延期しました。");

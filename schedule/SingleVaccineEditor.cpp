@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "db/Failure.h"
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
@@ -218,8 +219,8 @@ bool SingleVaccineEditor::Func_Update()
     } catch (const ScheduleChanged&) {
         prompter_.message(MsgKind::Warning, kAutoScTitle, kScheduleChangedText);
         return false;
-    } catch (const std::exception&) {
-        prompter_.message(MsgKind::Error, kAutoScTitle, "作成に失敗しました。");
+    } catch (const std::exception& e) {
+        prompter_.message(MsgKind::Error, kAutoScTitle, db::withReason("作成に失敗しました。", e));
         return false;
     }
     FKNO = kno;

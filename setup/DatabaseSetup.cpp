@@ -58,6 +58,9 @@ std::unique_ptr<db::Database> Func_Connect(const std::string& dataSourceName, Pr
     }
     try {
         auto db = std::make_unique<db::Database>(name);
+        // Building an index of a big clinic's data may take longer than an
+        // interactive statement is allowed to.
+        db->setUnlimited();
         db->exec("SELECT * FROM information_schema.tables WHERE table_schema = 'RIMO' AND table_name = :TBLNM",
                  db::Params().set("TBLNM", "M_USER"));
         return db;

@@ -5,6 +5,8 @@
 
 #include "app/screens/QtPrompter.h"
 #include "app/widgets/Style.h"
+#include "core/Log.h"
+#include "core/Settings.h"
 #include "setup/FrmFstMain.h"
 
 int main(int argc, char* argv[])
@@ -13,6 +15,7 @@ int main(int argc, char* argv[])
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     QApplication::setFont(rimo::ui::screenFont(13));
 
+    rimo::log::open(rimo::perUserFolder(), "prjRIMOupd");
     rimo::ui::QtPrompter prompter;
     rimo::setup::TFrmFstMain window(prompter);
     // Closing the window (or a successful run) ends the program.

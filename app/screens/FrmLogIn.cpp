@@ -10,6 +10,7 @@
 #include "app/widgets/Icons.h"
 #include "app/widgets/KeyPreview.h"
 #include "app/widgets/Style.h"
+#include "db/Failure.h"
 
 namespace rimo::ui {
 namespace {
@@ -91,7 +92,7 @@ void TFrmLogIn::Button1Click()
         outcome = check_.attempt(edtUser->text().toStdString(), edtPass->text().toStdString());
     } catch (const std::exception& e) {
         // The attempt counts; the user sees what the database said.
-        prompter_.message(MsgKind::Error, "ログイン", e.what());
+        db::reportFailure(prompter_, MsgKind::Error, "ログイン", e);
         return;
     }
     switch (outcome) {

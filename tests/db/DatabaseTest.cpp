@@ -91,6 +91,14 @@ TEST_F(DatabaseTest, IgnoredFailureKeepsTheTransactionUsable)
 TEST_F(DatabaseTest, UnreachableServerAndUnknownServiceFailAsConnectionErrors)
 {
     EXPECT_THROW(Database("host=/nonexistent port=5 dbname=x"), db::ConnectionError);
+    EXPECT_TRUE([] {
+        try {
+            Database("host=/nonexistent port=5 dbname=x");
+        } catch (const db::ConnectionError& e) {
+            return e.unreachable();
+        }
+        return false;
+    }());
     EXPECT_THROW(Database("no-such-service-name"), db::ConnectionError);
     EXPECT_THROW(Database("   "), db::ConnectionError);
 }

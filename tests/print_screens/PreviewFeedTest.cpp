@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include "core/UserError.h"
 #include "tests/print_screens/PrintScreenFixture.h"
 
 using namespace rimo;
@@ -36,7 +37,7 @@ Document firstPage()
 PageFeed feedUpTo(size_t pages, int* calls, int failAt = 0)
 {
     return [=](Document& doc) {
-        if (++*calls == failAt) throw std::runtime_error("サーバーとの接続が切れました。");
+        if (++*calls == failAt) throw UserError("サーバーとの接続が切れました。");
         doc.pages.push_back(numberedPage(doc.pages.size() + 1));
         return doc.pages.size() < pages;
     };

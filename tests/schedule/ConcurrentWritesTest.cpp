@@ -72,3 +72,24 @@ TEST(ConcurrentWrites, RecordingWhilePostponingSerialisesOnTheSchedule)
         EXPECT_EQ(setup.exec("SELECT \"KFLG\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1")[0][0].as<int>(), 0);
     }
 }
+
+TEST(ConcurrentWrites, AWriterBehindAScheduleHeldTooLongGivesUpAndSaysWhy)
+{
+    const std::string conninfo = test::TestCluster::instance().createSetupDatabase("held");
+    db::Database setup(conninfo), holder(conninfo), room(conninfo);
+    setup.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01')");
+    setup.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (1,7,0)");
+    setup.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES"
+               " (1,10,1,'2020-06-01',0,10)");
+    // Another workstation holds the schedule (a write left waiting on a question).
+    holder.begin();
+    holder.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1 FOR UPDATE");
+    ScriptedPrompter prompter;
+    FixedClock clock({*Date::parse("2020-06-01"), 0});
+    EXPECT_FALSE(Recording(room, prompter, clock).Proc_Jissi(1, 10, 1, 1));
+    holder.rollback();
+    EXPECT_EQ(prompter.lastText(),
+              "実施処理に失敗しました。\r\n他の端末が同じデータを使用中です。しばらくしてからもう一度行ってください。");
+    EXPECT_EQ(setup.exec("SELECT \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\"")[0][0].as<int>(), 0);
+    EXPECT_FALSE(room.inTransaction());
+}

@@ -53,12 +53,22 @@ TEST(Startup, CancelOnFirstStartEndsWithoutWritingTheSettingsFile)
     EXPECT_FALSE(fs::exists(settings.file()));
 }
 
-TEST(Startup, AFailedConnectionEmptiesTheDataSourceSoTheNextStartAsksAgain)
+TEST(Startup, AWrongDataSourceIsAskedForAgainButOneWhoseServerIsSilentIsKept)
 {
-    for (const char* dsn : {"no-such-service", "host=/nonexistent port=9 dbname=x"}) {
+    // A name that names no server, or a server that refuses us, is emptied
+    // so that the next start asks for it; a server that does not answer
+    // (rebooting, a network fault) must not make the workstation forget it.
+    struct Case { std::string dsn; bool kept; };
+    const Case cases[] = {
+        {"no-such-service", false},
+        {test::TestCluster::instance().createDatabase("start") + " user=no_such_role", false},
+        {"host=/nonexistent port=9 dbname=x", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dsn);
         Settings settings(freshFolder("fail"));
         ensureFolder(settings.folder());
-        settings.Func_UpdIniStr("RIMODB", "SOURCE", dsn);
+        settings.Func_UpdIniStr("RIMODB", "SOURCE", c.dsn);
         settings.Func_UpdIniStr("RIMODB", "PASS", "secret");
         Session session;
         ASSERT_TRUE(resolveDataSource(session, settings, [] { return std::optional<std::string>(); }));
@@ -67,9 +77,13 @@ TEST(Startup, AFailedConnectionEmptiesTheDataSourceSoTheNextStartAsksAgain)
         ASSERT_EQ(prompter.records().size(), 1u);
         EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
         EXPECT_EQ(prompter.records()[0].title, "ログイン");
-        EXPECT_EQ(prompter.records()[0].text, "データベースに障害が発生しました。");
-        EXPECT_EQ(settings.readStr("RIMODB", "SOURCE"), "");
-        EXPECT_EQ(settings.readStr("RIMODB", "PASS"), "");
+        EXPECT_EQ(prompter.records()[0].text,
+                  c.kept ? "データベースに障害が発生しました。\r\n"
+                           "データベースサーバーが応答しません。サーバーとネットワークを確認してから、もう一度行ってください。"
+                         : "データベースに障害が発生しました。");
+        EXPECT_EQ(settings.readStr("RIMODB", "SOURCE"), c.kept ? c.dsn : "");
+        EXPECT_EQ(settings.readStr("RIMODB", "PASS"), c.kept ? "secret" : "");
+        EXPECT_EQ(session.FstrSource, c.kept ? c.dsn : "");
     }
 }
 
