@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/Log.h"
 #include "core/Text.h"
 #include "db/Database.h"
 
@@ -326,6 +327,8 @@ std::optional<bool> BackupJob::archiveHoldsRimo(const BackupEntries& e, const fs
 ToolResult BackupJob::failed(ToolResult result, const std::string& text)
 {
     result.ok = false;
+    // The tool's own words are for the log; the user reads the Japanese.
+    log::failure(title(), result.output.size() > 4000 ? result.output.substr(result.output.size() - 4000) : result.output);
     prompter_.message(MsgKind::Warning, title(), text);
     return result;
 }

@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 #include "app/widgets/Labels.h"
+#include "core/Log.h"
 #include "core/Text.h"
+#include "db/Failure.h"
 #include "db/ServerClock.h"
 
 namespace rimo::ui {
@@ -199,7 +201,8 @@ void TFrmBackupBase::bbtnParamSaveClick()
         ensureFolder(ctx_.settings.folder());
         Proc_Save();
     } catch (const std::exception& e) {
-        ctx_.prompter.message(MsgKind::Warning, job_.title(), std::string("設定保存に失敗しました。\r\n") + e.what());
+        log::failure(job_.title(), e.what());
+        ctx_.prompter.message(MsgKind::Warning, job_.title(), "設定保存に失敗しました。\r\n" + db::failureText(e));
         return;
     }
     ctx_.prompter.message(MsgKind::Information, job_.title(), "設定保存しました。");
