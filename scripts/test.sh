@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Tests start their
-# own throw-away PostgreSQL clusters.
+# own throw-away PostgreSQL clusters. The window-free configuration (no
+# widget code at all) is built and tested as well, which proves that
+# nothing below the screens needs QtWidgets.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${RIMO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh"
-cd "${RIMO_BUILD_DIR:-$ROOT/build}"
-ctest --output-on-failure -j "$(nproc)"
+(cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
+
+echo "ウィジェットなしの構成をビルドして試験します"
+cmake -S "$ROOT" -B "$BUILD-nowidgets" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRIMO_WITH_WIDGETS=OFF >/dev/null
+cmake --build "$BUILD-nowidgets" -j "$(nproc)"
+(cd "$BUILD-nowidgets" && ctest --output-on-failure -j "$(nproc)")
