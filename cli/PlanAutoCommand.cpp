@@ -1,15 +1,13 @@
 // rimo plan auto: the automatic schedule creation without a window.
 #include <map>
 #include <memory>
-#include <set>
 
 #include "cli/Commands.h"
 #include "core/Text.h"
 #include "db/Failure.h"
-#include "db/Row.h"
 #include "db/ServerClock.h"
+#include "schedule/AutoScVaccines.h"
 #include "schedule/AutoSchedule.h"
-#include "schedule/VaccineMasters.h"
 
 namespace rimo::cli {
 namespace {
@@ -44,42 +42,6 @@ std::optional<std::vector<int>> parseCodes(const std::string& text)
     }
 }
 
-// The target vaccines with their names, kept in the given order. Refuses
-// codes that are repeated, unknown or hidden from the schedule screens.
-bool resolveVaccines(
-    db::Database& db, const std::vector<int>& codes, Prompter& prompter, std::vector<schedule::TargetVaccine>& out)
-{
-    struct Row {
-        std::string name;
-        bool offered;
-    };
-    std::map<int, Row> known;
-    for (const auto& r : db.exec("SELECT \"WCD\", \"WNAME\", \"DSPFLG\" FROM \"RIMO\".\"M_VAKZIN\""
-                                 " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))",
-             db::Params().set("WCDS", schedule::intArrayParam(codes))))
-        known[db::intOf(r[0])] = { db::textOf(r[1]), db::optIntOf(r[2]) == 0 };
-
-    bool ok = true;
-    std::set<int> seen;
-    for (int code : codes) {
-        const std::string c = "ワクチンコード" + std::to_string(code);
-        const auto it = known.find(code);
-        if (!seen.insert(code).second) {
-            prompter.message(MsgKind::Warning, kAutoScTitle, c + "が重複して指定されています。");
-            ok = false;
-        } else if (it == known.end()) {
-            prompter.message(MsgKind::Warning, kAutoScTitle, c + "は登録されていません。");
-            ok = false;
-        } else if (!it->second.offered) {
-            prompter.message(MsgKind::Warning, kAutoScTitle, c + "は非表示のワクチンのため指定できません。");
-            ok = false;
-        } else {
-            out.push_back({ code, it->second.name });
-        }
-    }
-    return ok;
-}
-
 int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
 {
     // Creating has no confirmation of its own: every question is a further
@@ -98,7 +60,7 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
         input.firstAlone = o.firstAlone;
         input.dmax = o.dmax;
         input.note = o.note;
-        if (!resolveVaccines(*db, *parseCodes(o.vaccines), prompter, input.vaccines))
+        if (!schedule::resolveTargetVaccines(*db, *parseCodes(o.vaccines), prompter, input.vaccines))
             return out.finish(false, prompter);
 
         db::ServerClock clock(*db);

@@ -122,6 +122,7 @@ private:
 
 struct AutoScResult {
     bool checked = false; // the checks passed (the screen then closes)
+    AutoSchedule::Focus focus = AutoSchedule::Focus::None; // the entry a refused check points at
     bool ok = false; // planned (and stored unless a dry run)
     int kno = 0; // the new schedule; 0 for a dry run or a failure
     std::vector<PlannedDose> doses;

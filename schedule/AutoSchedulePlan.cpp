@@ -154,7 +154,10 @@ AutoScResult Func_CreateAuto(db::Database& db, Prompter& prompter, Clock& clock,
     AutoSchedule sc(db, prompter, clock, input);
     sc.setClosedDays(closedDays);
     AutoScResult result;
-    if (!sc.Func_BefCheck()) return result;
+    if (!sc.Func_BefCheck()) {
+        result.focus = sc.focus();
+        return result;
+    }
     result.checked = true;
     if (!sc.Func_Plan()) return result;
     if (!dryRun && !sc.Func_Store()) return result;

@@ -14,26 +14,28 @@ namespace rimo::schedule {
 
 bool CustomPatternPlanner::Func_BefCheck(const CustomPlanInput& in)
 {
-    const auto warn = [&](const std::string& text) {
+    focus_ = Focus::None;
+    const auto warn = [&](const std::string& text, Focus focus = Focus::None) {
         prompter_.message(MsgKind::Warning, kDokujiTitle, text);
+        focus_ = focus;
         return false;
     };
-    if (in.patientId == 0) return warn("患者が指定されていません。");
-    if (in.patientId < 0 || in.patientId > 2147483647) return warn("存在しない患者番号です。");
-    if (!isStorableDate(in.startDate)) return warn(storableDateText("接種開始日"));
+    if (in.patientId == 0) return warn("患者が指定されていません。", Focus::Patient);
+    if (in.patientId < 0 || in.patientId > 2147483647) return warn("存在しない患者番号です。", Focus::Patient);
+    if (!isStorableDate(in.startDate)) return warn(storableDateText("接種開始日"), Focus::StartDate);
     const db::Params p = db::Params().set("ID", in.patientId);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1", p).empty()
         && !prompter_.ask(MsgKind::Information, "接種スケジュール作成",
                           "この患者は過去にスケジュール作成されています。作成してよろしいですか？"))
         return false;
     const auto patient = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", p);
-    if (patient.empty()) return warn("存在しない患者番号です。");
+    if (patient.empty()) return warn("存在しない患者番号です。", Focus::Patient);
     birth_ = db::dateOf(db::col(patient[0], "BIRTH"));
     // Without a birth date no age window or minimum month age can be kept.
-    if (birth_.isNull()) return warn("患者の生年月日が登録されていません。");
-    if (in.startDate < birth_) return warn("接種日が生年月日未満です。");
-    if (in.DYNO == 0) return warn("独自予定パターンを選択してください。");
-    if (charCount(in.note) > 128) return warn("備考は128文字以内で入力してください。");
+    if (birth_.isNull()) return warn("患者の生年月日が登録されていません。", Focus::Patient);
+    if (in.startDate < birth_) return warn("接種日が生年月日未満です。", Focus::StartDate);
+    if (in.DYNO == 0) return warn("独自予定パターンを選択してください。", Focus::Pattern);
+    if (charCount(in.note) > 128) return warn("備考は128文字以内で入力してください。", Focus::Note);
     return true;
 }
 

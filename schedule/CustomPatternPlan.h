@@ -26,6 +26,9 @@ struct CustomPlanInput {
 // same vaccine allows and the pattern's start age.
 class CustomPatternPlanner {
 public:
+    // The entry a refused check points at, for the screen to focus.
+    enum class Focus { None, Patient, StartDate, Pattern, Note };
+
     CustomPatternPlanner(db::Database& db, Prompter& prompter, Clock& clock)
         : db_(db), prompter_(prompter), clock_(clock) {}
 
@@ -38,6 +41,7 @@ public:
 
     int FKNO() const { return kno_; }
     Date FBirth() const { return birth_; }
+    Focus focus() const { return focus_; }
     const std::vector<TrecDYREC>& aryDYREC() const { return ary_; }
 
 private:
@@ -46,6 +50,7 @@ private:
     Clock& clock_;
     int kno_ = 0;
     Date birth_;
+    Focus focus_ = Focus::None;
     std::vector<TrecDYREC> ary_;
 };
 

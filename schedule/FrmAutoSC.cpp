@@ -473,25 +473,24 @@ void TFrmAutoSC::bbtnExecClick()
     input.dmax = int(nedtDmax->value());
     input.note = edtBiko->text().toStdString();
 
+    // The same routine as `rimo plan auto`: checks, planning and storage.
     CursorSafePrompter prompter(context_.prompter);
+    schedule::AutoScResult result;
     try {
-        schedule::AutoSchedule sc(*context_.db, prompter, clock_, input);
-        if (!sc.Func_BefCheck()) {
-            if (sc.focus() == schedule::AutoSchedule::Focus::PatientId)
-                nedtID->setFocus();
-            else if (sc.focus() == schedule::AutoSchedule::Focus::StartDate)
-                dtpSDte->setFocus();
-            return;
-        }
-        {
-            BusyCursor busy;
-            sc.Proc_SetSC();
-        }
-        FKNO = sc.FKNO();
+        BusyCursor busy;
+        result = schedule::Func_CreateAuto(*context_.db, prompter, clock_, input, false);
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
         return;
     }
+    if (!result.checked) {
+        if (result.focus == schedule::AutoSchedule::Focus::PatientId)
+            nedtID->setFocus();
+        else if (result.focus == schedule::AutoSchedule::Focus::StartDate)
+            dtpSDte->setFocus();
+        return;
+    }
+    FKNO = result.kno;
     accept();
 }
 

@@ -33,28 +33,6 @@ namespace {
 using schedule::kDokujiScreenTitle;
 using schedule::kDokujiTitle;
 
-// Which control a refusal of the check points at, by its text.
-enum class Target { None, Patient, StartDate, Pattern };
-
-// Passes everything on with the normal cursor and remembers the last message.
-class RememberingPrompter : public CursorSafePrompter {
-public:
-    using CursorSafePrompter::CursorSafePrompter;
-    void message(MsgKind kind, const std::string& title, const std::string& text) override
-    {
-        last = text;
-        CursorSafePrompter::message(kind, title, text);
-    }
-    Target target() const
-    {
-        if (last == "患者が指定されていません。" || last == "存在しない患者番号です。") return Target::Patient;
-        if (last == "接種日が生年月日未満です。") return Target::StartDate;
-        if (last == "独自予定パターンを選択してください。") return Target::Pattern;
-        return Target::None;
-    }
-    std::string last;
-};
-
 TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
 {
     auto* label = new TFieldLabel(text, kind, parent);
@@ -312,11 +290,11 @@ void TFrmDokujiSC::bbtnExecClick()
     input.startDate = dtpSDte->date();
     input.DYNO = cmbDokuji->currentIndex() < 0 ? 0 : cmbDokuji->currentData().toInt();
     input.note = edtBiko->text().toStdString();
-    RememberingPrompter prompter(context_.prompter);
+    CursorSafePrompter prompter(context_.prompter);
+    schedule::CustomPatternPlanner planner(*context_.db, prompter, clock_);
     bool created = false;
     guarded([&] {
         BusyCursor busy;
-        schedule::CustomPatternPlanner planner(*context_.db, prompter, clock_);
         created = planner.create(input);
         if (created) FKNO = planner.FKNO();
     });
@@ -324,17 +302,21 @@ void TFrmDokujiSC::bbtnExecClick()
         accept();
         return;
     }
-    switch (prompter.target()) {
-    case Target::Patient:
+    using Focus = schedule::CustomPatternPlanner::Focus;
+    switch (planner.focus()) {
+    case Focus::Patient:
         nedtID->setFocus();
         break;
-    case Target::StartDate:
+    case Focus::StartDate:
         dtpSDte->setFocus();
         break;
-    case Target::Pattern:
+    case Focus::Pattern:
         cmbDokuji->setFocus();
         break;
-    case Target::None:
+    case Focus::Note:
+        edtBiko->setFocus();
+        break;
+    case Focus::None:
         break;
     }
 }

@@ -90,13 +90,15 @@ TEST_F(CustomPatternPlanTest, ClosedDaysShiftDatesButNotTheRules)
 
 TEST_F(CustomPatternPlanTest, RefusalsAndQuestions)
 {
-    struct Case { CustomPlanInput in; const char* text; };
+    using Focus = CustomPatternPlanner::Focus;
+    struct Case { CustomPlanInput in; const char* text; Focus focus; };
     const Case cases[] = {
-        {{0, d("2020-06-01"), 2, ""}, "患者が指定されていません。"},
-        {{9, d("2020-06-01"), 2, ""}, "存在しない患者番号です。"},
-        {{7, d("2020-03-31"), 2, ""}, "接種日が生年月日未満です。"},
-        {{7, d("2020-06-01"), 0, ""}, "独自予定パターンを選択してください。"},
-        {{8, d("2020-06-01"), 2, ""}, "患者の生年月日が登録されていません。"},
+        {{0, d("2020-06-01"), 2, ""}, "患者が指定されていません。", Focus::Patient},
+        {{9, d("2020-06-01"), 2, ""}, "存在しない患者番号です。", Focus::Patient},
+        {{7, d("2020-03-31"), 2, ""}, "接種日が生年月日未満です。", Focus::StartDate},
+        {{7, d("2020-06-01"), 0, ""}, "独自予定パターンを選択してください。", Focus::Pattern},
+        {{8, d("2020-06-01"), 2, ""}, "患者の生年月日が登録されていません。", Focus::Patient},
+        {{7, d("2020-06-01"), 2, std::string(129, 'x')}, "備考は128文字以内で入力してください。", Focus::Note},
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter;
@@ -104,6 +106,7 @@ TEST_F(CustomPatternPlanTest, RefusalsAndQuestions)
         EXPECT_FALSE(planner.create(c.in)) << c.text;
         EXPECT_EQ(prompter.lastText(), c.text);
         EXPECT_EQ(prompter.records().back().title, "接種スケジュール独自予定作成");
+        EXPECT_EQ(planner.focus(), c.focus) << c.text; // the screen focuses this entry
     }
     // A first dose outside its window: the question; No stores nothing.
     const std::string question = "ヒブワクチンの初回接種日が接種可能範囲外です。このまま作成してよろしいですか？";
