@@ -10,7 +10,7 @@ namespace {
 void addConnectionOptions(CLI::App* cmd, BackupEntries& e)
 {
     cmd->add_option("--server", e.server, "サーバー名（ソケットのフォルダも可。省略時は --dsn の接続先）");
-    cmd->add_option("--port", e.port, "Port（省略時は --dsn の接続先）");
+    cmd->add_option("--port", e.port, "Port（省略時は --dsn の接続先）")->check(numberValidator(65535));
     cmd->add_option("--db", e.database, "DataBase（省略時は --dsn の接続先）");
     cmd->add_option("--user", e.user, "ユーザーID（省略時は --dsn の接続先）");
     cmd->add_option("--password", e.password, "パスワード")->required();

@@ -64,24 +64,21 @@ void addCalendarCommand(CLI::App& app, Context& ctx, Runner& run)
         o.sundaysAndHolidays = opts->holidays;
         std::istringstream list(opts->weekdays);
         for (std::string item; std::getline(list, item, ',');) {
-            int wd = 0;
-            try {
-                wd = std::stoi(item);
-            } catch (const std::exception&) {
-            }
-            if (wd < 1 || wd > 6)
+            const auto wd = decimalNumber(item, 6);
+            if (!wd || *wd < 1)
                 throw CLI::ValidationError("--weekdays", "曜日は 1 (月) から 6 (土) で指定してください（日曜は --holidays）");
-            o.weekdays[size_t(wd)] = true;
+            o.weekdays[size_t(*wd)] = true;
         }
         if (!opts->yearEnd.empty()) {
-            int dec = 0, jan = 0;
-            char dash = 0;
-            std::istringstream in(opts->yearEnd);
-            if (!(in >> dec >> dash >> jan) || dash != '-' || dec < 1 || dec > 31 || jan < 1 || jan > 31 || !in.eof())
+            const size_t dash = opts->yearEnd.find('-');
+            const auto day = [](const std::string& text) { return decimalNumber(text, 31).value_or(0); };
+            const long long dec = dash == std::string::npos ? 0 : day(opts->yearEnd.substr(0, dash));
+            const long long jan = dash == std::string::npos ? 0 : day(opts->yearEnd.substr(dash + 1));
+            if (dec < 1 || jan < 1)
                 throw CLI::ValidationError("--year-end", "年末年始は 12月の日-1月の日 (例 29-3) で指定してください");
             o.yearEnd = true;
-            o.decemberDay = dec;
-            o.januaryDay = jan;
+            o.decemberDay = int(dec);
+            o.januaryDay = int(jan);
         }
         run = [&ctx, o] {
             CliPrompter prompter(ctx.yes, ctx.json);

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <CLI/CLI.hpp>
@@ -32,6 +33,19 @@ std::string systemUser();
 // error for anything else; dateValidator checks an option as it is parsed.
 Date optionDate(const std::string& text, const char* option);
 CLI::Validator dateValidator();
+
+// A number option: decimal digits only, from 0 (or `min`) to `max`. A sign,
+// blanks, hexadecimal ("0x10"), a leading zero (read as octal otherwise) or
+// a value out of range is refused. decimalNumber gives the value or nullopt (also
+// used for the items of a list); numberValidator checks an option as it is
+// parsed, before CLI11's own conversion could read "0x10" as 16.
+inline constexpr long long kMaxOptionNumber = 2147483647; // every number column is an integer
+std::optional<long long> decimalNumber(const std::string& text, long long max = kMaxOptionNumber);
+CLI::Validator numberValidator(long long max = kMaxOptionNumber, long long min = 0);
+// Gives every integer option of `app` and of its subcommands the number
+// check, unless it has one of its own (another `max`). Run once after every
+// command has been added, so that no integer option is left without it.
+void requireDecimalNumbers(CLI::App& app);
 
 // Each area registers its subcommands; the callback it stores runs the
 // command and returns the exit status.

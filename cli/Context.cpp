@@ -13,6 +13,7 @@ namespace rimo::cli {
 namespace {
 
 const char* const kDateRule = "日付は 1900-01-01 から 2099-12-31 の yyyy-mm-dd で指定してください";
+const char* const kNumberCheck = "DECIMAL";
 
 bool inRange(const std::optional<Date>& d)
 {
@@ -31,7 +32,9 @@ Date optionDate(const std::string& text, const char* option)
 CLI::Validator dateValidator()
 {
     return CLI::Validator(
-        [](std::string& s) { return inRange(Date::parse(s)) ? std::string() : std::string(kDateRule) + ": " + s; },
+        [](std::string& s) {
+            return inRange(Date::parse(s)) ? std::string() : std::string(kDateRule) + ": " + s;
+        },
         "YYYY-MM-DD");
 }
 
@@ -39,6 +42,44 @@ std::string systemUser()
 {
     if (const passwd* pw = getpwuid(geteuid())) return pw->pw_name;
     return std::to_string(geteuid());
+}
+
+std::optional<long long> decimalNumber(const std::string& text, long long max)
+{
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.size() > 1 && text[0] == '0') return std::nullopt;
+    const long long value = std::stoll(text);
+    if (value > max) return std::nullopt;
+    return value;
+}
+
+CLI::Validator numberValidator(long long max, long long min)
+{
+    const std::string range = std::to_string(min) + " - " + std::to_string(max);
+    CLI::Validator v(
+        [max, min](std::string& s) {
+            if (const auto n = decimalNumber(s, max); n && *n >= min) return std::string();
+            return "数値は " + std::to_string(min) + " から " + std::to_string(max) + " までの10進数字で指定してください: "
+                + s;
+        },
+        // The help shows a range narrower than the column's.
+        max == kMaxOptionNumber && min == 0 ? std::string() : range);
+    v.name(kNumberCheck);
+    return v;
+}
+
+void requireDecimalNumbers(CLI::App& app)
+{
+    for (CLI::Option* option : app.get_options()) {
+        const std::string type = option->get_type_name();
+        if (option->get_type_size() <= 0 || (type.rfind("INT", 0) != 0 && type.rfind("UINT", 0) != 0)) continue;
+        try {
+            option->get_validator(kNumberCheck);
+        } catch (const CLI::OptionNotFound&) {
+            option->check(numberValidator());
+        }
+    }
+    for (CLI::App* sub : app.get_subcommands({})) requireDecimalNumbers(*sub);
 }
 
 std::string Context::dataSource() const

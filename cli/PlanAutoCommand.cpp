@@ -34,9 +34,9 @@ std::optional<std::vector<int>> parseCodes(const std::string& text)
     for (;;) {
         const size_t comma = text.find(',', pos);
         const std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
-        if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos)
-            return std::nullopt;
-        codes.push_back(std::stoi(item));
+        const auto code = decimalNumber(item);
+        if (!code) return std::nullopt;
+        codes.push_back(int(*code));
         if (comma == std::string::npos) return codes;
         pos = comma + 1;
     }
@@ -103,12 +103,13 @@ void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run)
         ->required()
         ->check(CLI::Validator(
             [](std::string& s) {
-                return parseCodes(s) ? std::string() : "ワクチンコードは数字をカンマで区切って指定してください: " + s;
+                return parseCodes(s) ? std::string()
+                                     : "ワクチンコードは数字をカンマで区切って指定してください: " + s;
             },
             "WCD,WCD,..."));
     cmd->add_flag("--douji", o->douji, "同時接種する");
     cmd->add_flag("--first-alone", o->firstAlone, "初回は同時接種しない");
-    cmd->add_option("--dmax", o->dmax, "最大同時接種数（0 は制限なし）")->check(CLI::Range(0, 99));
+    cmd->add_option("--dmax", o->dmax, "最大同時接種数（0 は制限なし）")->check(numberValidator(99));
     cmd->add_option("--note", o->note, "備考（128文字まで）")
         ->check(CLI::Validator(
             [](std::string& s) { return charCount(s) <= 128 ? std::string() : std::string("備考は128文字までです。"); },

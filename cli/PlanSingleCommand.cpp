@@ -107,10 +107,10 @@ void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
         ->required()
         ->check(dateValidator());
-    cmd->add_option("--mode", o->mode, "1: 追加、2: 修正")->check(CLI::Range(1, 2));
+    cmd->add_option("--mode", o->mode, "1: 追加、2: 修正")->check(numberValidator(2, 1));
     cmd->add_flag("--douji", o->douji, "同時接種する");
     cmd->add_flag("--first-alone", o->firstAlone, "初回は同時接種しない");
-    cmd->add_option("--dmax", o->dmax, "最大同時接種数（0 は制限なし）")->check(CLI::Range(0, 99));
+    cmd->add_option("--dmax", o->dmax, "最大同時接種数（0 は制限なし）")->check(numberValidator(99));
     cmd->callback([&ctx, &run, o] {
         if (o->mode == 2 && o->kno == 0) throw CLI::ValidationError("--mode 2", "修正には --kno が必要です");
         run = [&ctx, o] { return runPlanSingle(ctx, *o); };

@@ -32,7 +32,8 @@ void addPostponeCommand(CLI::App& app, Context& ctx, Runner& run)
             schedule::Postponement postpone(*db, prompter);
             postpone.setDryRun(opts->dryRun);
             if (!postpone.Proc_Init(opts->kno)) {
-                prompter.message(MsgKind::Warning, schedule::Postponement::kCheckTitle, "接種スケジュールが削除されました。");
+                // The number was typed, not picked from a list: it names no schedule.
+                prompter.message(MsgKind::Warning, schedule::Postponement::kCheckTitle, "存在しない管理番号です。");
                 return out.finish(false, prompter);
             }
             const auto& dates = postpone.plannedDates();

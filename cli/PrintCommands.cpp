@@ -11,6 +11,7 @@
 #include "print/PrintApplication.h"
 #include "print/PrintRender.h"
 #include "print/SchedulePrint.h"
+#include "schedule/ScheduleStore.h"
 
 namespace rimo::cli {
 namespace {
@@ -72,7 +73,7 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
     scCmd->add_option("--kno", sc->kno, "管理番号")->required();
     scCmd->add_option("--layout", sc->layout, "list=接種予定一覧 strip=カレンダー(短冊) calendar=カレンダー")
         ->check(CLI::IsMember({"list", "strip", "calendar"}));
-    scCmd->add_option("--months-per-page", sc->months, "一枚月数（calendar）")->check(CLI::IsMember({1, 2, 4, 6}));
+    scCmd->add_option("--months-per-page", sc->months, "一枚月数（calendar）")->check(numberValidator())->check(CLI::IsMember({1, 2, 4, 6}));
     addMonthOptions(scCmd, sc->from, sc->to);
     scCmd->add_option("-o,--output", sc->file, "出力する PDF ファイル")->required();
     scCmd->callback([&ctx, &run, sc] {
@@ -86,6 +87,12 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
             Output out(ctx.json);
             auto db = ctx.connect(prompter);
             if (!db) return out.finish(false, prompter);
+            // A typed number may name no schedule at all; the print's own
+            // message is for one deleted while its screen was open.
+            if (!schedule::ScheduleStore(*db).exists(sc->kno)) {
+                prompter.message(MsgKind::Warning, print::kScheduleMsgTitle, "存在しない管理番号です。");
+                return out.finish(false, prompter);
+            }
             print::SchedulePrint job(*db, prompter);
             if (!job.Proc_Init(sc->kno)) return out.finish(false, prompter);
             // Left out, the period is the schedule's first to last planned month.
@@ -106,7 +113,7 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
     auto cal = std::make_shared<CalendarOptions>();
     auto* calCmd = group->add_subcommand("calendar", "カレンダーのみ印刷");
     calCmd->add_option("--patient", cal->patient, "患者番号");
-    calCmd->add_option("--months-per-page", cal->months, "一枚月数")->check(CLI::IsMember({1, 2, 4, 6}));
+    calCmd->add_option("--months-per-page", cal->months, "一枚月数")->check(numberValidator())->check(CLI::IsMember({1, 2, 4, 6}));
     addMonthOptions(calCmd, cal->from, cal->to);
     calCmd->add_option("-o,--output", cal->file, "出力する PDF ファイル")->required();
     calCmd->callback([&ctx, &run, cal] {
@@ -119,7 +126,11 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
             if (!db) return out.finish(false, prompter);
             print::CalendarPrint job(*db, checkSiblingTable(*db));
             job.Proc_Init(localToday());
-            job.Proc_DspKanja(cal->patient);
+            // Without --patient the calendar has no name; a number must name a patient.
+            if (!job.Proc_DspKanja(cal->patient) && cal->patient != 0) {
+                prompter.message(MsgKind::Warning, print::kCalendarPrintTitle, "存在しない患者番号です。");
+                return out.finish(false, prompter);
+            }
             if (from) job.startMonth = from;
             if (to) job.endMonth = to;
             else if (from) job.setEndToYear();

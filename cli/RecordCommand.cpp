@@ -27,7 +27,12 @@ void addRecordCommand(CLI::App& app, Context& ctx, Runner& run)
             if (!db) return out.finish(false, prompter);
             db::ServerClock clock(*db);
             Recording recording(*db, prompter, clock);
-            const bool ok = recording.Proc_Jissi(opts->kno, opts->wcd, opts->rno, opts->undo ? 0 : 1);
+            const int kbn = opts->undo ? 0 : 1;
+            // The numbers name a dose that must exist and change; the line as
+            // checked is the one written, or nothing when another
+            // workstation changed it in between.
+            const auto line = recording.Func_CheckDose(opts->kno, opts->wcd, opts->rno, kbn);
+            const bool ok = line && recording.Proc_Jissi(opts->kno, opts->wcd, opts->rno, kbn, line);
             if (ok) out.addLine(opts->undo ? "実施を取り消しました。" : "実施済みにしました。");
             return out.finish(ok, prompter);
         };

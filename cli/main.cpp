@@ -65,6 +65,7 @@ int main(int argc, char** argv)
     addPrintCommands(app, ctx, run);
     addPlanCustomCommand(app, ctx, run);
     addPlanSingleCommand(app, ctx, run);
+    requireDecimalNumbers(app);
     japaneseHelp(app);
 
     log::open(perUserFolder(), "rimo");

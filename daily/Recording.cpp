@@ -5,6 +5,41 @@
 
 namespace rimo {
 
+namespace {
+
+constexpr const char* kJissiTitle = "実施処理";
+
+} // namespace
+
+std::optional<schedule::StoredLine> Recording::Func_CheckDose(int KNO, int WCD, int RNO, int KBN)
+{
+    const auto refuse = [&](const std::string& text) {
+        prompter_.message(MsgKind::Warning, kJissiTitle, text);
+        return std::nullopt;
+    };
+    schedule::ScheduleStore store(db_);
+    if (!store.exists(KNO)) return refuse("存在しない管理番号です。");
+    const auto vaccine
+        = db_.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", WCD));
+    const std::string code = "ワクチンコード" + std::to_string(WCD);
+    if (vaccine.empty()) return refuse(code + "は登録されていません。");
+    const std::string name = db::textOf(vaccine[0][0]) + "（" + code + "）";
+    const std::string dose = name + "の" + std::to_string(RNO) + "回目";
+
+    const auto lines = store.readLines(KNO);
+    bool planned = false;
+    for (const schedule::StoredLine& l : lines) {
+        if (l.WCD != WCD) continue;
+        planned = true;
+        if (l.RNO != RNO) continue;
+        if (KBN == 1 && l.JFLG == 1) return refuse(dose + "は既に実施済みです。");
+        if (KBN == 0 && l.JFLG != 1) return refuse(dose + "は実施されていません。");
+        return l;
+    }
+    if (!planned) return refuse("このスケジュールに" + name + "の接種予定はありません。");
+    return refuse("このスケジュールに" + dose + "の接種予定はありません。");
+}
+
 bool Recording::Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::optional<schedule::StoredLine>& seen)
 {
     db::Params p;

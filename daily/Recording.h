@@ -22,6 +22,13 @@ public:
     // two rooms recording different doses of one visit both succeed.
     bool Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::optional<schedule::StoredLine>& seen = {});
 
+    // The check before a recording that names its dose by numbers (the
+    // screens pick a dose from a list): the schedule, the vaccine and the dose
+    // exist, and the dose is not already given (KBN 1) or not given (KBN 0),
+    // which would change nothing. Returns the line as read, to hand to
+    // Proc_Jissi as `seen`; nullopt after a warning that says what is wrong.
+    std::optional<schedule::StoredLine> Func_CheckDose(int KNO, int WCD, int RNO, int KBN);
+
 private:
     db::Database& db_;
     Prompter& prompter_;

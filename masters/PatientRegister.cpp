@@ -38,7 +38,40 @@ Patient cleaned(const Patient& in)
     return p;
 }
 
+db::Params patientParams(const Patient& p)
+{
+    db::Params params;
+    params.set("ID", p.ID).set("KANA", p.KANA).set("NAME", p.NAME).set("SEX", p.SEX).set("BIRTH", p.BIRTH);
+    params.set("POSTCD", p.POSTCD).set("ADR1", p.ADR1).set("ADR2", p.ADR2).set("TEL", p.TEL);
+    params.set("KEITAI", p.KEITAI).set("FAX", p.FAX).set("MAIL", p.MAIL).set("BIKO", p.BIKO);
+    return params;
+}
+
+const char* kInsert = "INSERT INTO \"RIMO\".\"M_KANJA\" ( \"ID\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"POSTCD\","
+                      " \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\") VALUES (:ID,:KANA,:NAME,:SEX,"
+                      "TO_DATE(:BIRTH,'YYYY-MM-DD'),:POSTCD,:ADR1,:ADR2,:TEL,:KEITAI,:FAX,:MAIL,:BIKO)";
+
 } // namespace
+
+Patient PatientChanges::appliedTo(Patient p) const
+{
+    const auto take = [](auto& field, const auto& change) {
+        if (change) field = *change;
+    };
+    take(p.KANA, KANA);
+    take(p.NAME, NAME);
+    take(p.SEX, SEX);
+    take(p.BIRTH, BIRTH);
+    take(p.POSTCD, POSTCD);
+    take(p.ADR1, ADR1);
+    take(p.ADR2, ADR2);
+    take(p.TEL, TEL);
+    take(p.KEITAI, KEITAI);
+    take(p.FAX, FAX);
+    take(p.MAIL, MAIL);
+    take(p.BIKO, BIKO);
+    return p;
+}
 
 std::optional<Patient> PatientRegister::Proc_DspKanja(long long id)
 {
@@ -73,17 +106,10 @@ bool PatientRegister::Func_CheckFld(const Patient& p)
 
 bool PatientRegister::Func_Insert(const Patient& entered)
 {
-    const Patient p = cleaned(entered);
-    db::Params params;
-    params.set("ID", p.ID).set("KANA", p.KANA).set("NAME", p.NAME).set("SEX", p.SEX).set("BIRTH", p.BIRTH);
-    params.set("POSTCD", p.POSTCD).set("ADR1", p.ADR1).set("ADR2", p.ADR2).set("TEL", p.TEL);
-    params.set("KEITAI", p.KEITAI).set("FAX", p.FAX).set("MAIL", p.MAIL).set("BIKO", p.BIKO);
+    const db::Params params = patientParams(cleaned(entered));
     return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec(kSelect, params).empty())
-            db_.exec("INSERT INTO \"RIMO\".\"M_KANJA\" ( \"ID\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"POSTCD\","
-                     " \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\") VALUES (:ID,:KANA,:NAME,:SEX,"
-                     "TO_DATE(:BIRTH,'YYYY-MM-DD'),:POSTCD,:ADR1,:ADR2,:TEL,:KEITAI,:FAX,:MAIL,:BIKO)",
-                     params);
+            db_.exec(kInsert, params);
         else
             db_.exec("UPDATE \"RIMO\".\"M_KANJA\" SET \"KANA\" = :KANA, \"NAME\" = :NAME, \"SEX\" = :SEX,"
                      " \"BIRTH\" = TO_DATE(:BIRTH,'YYYY-MM-DD'), \"POSTCD\" = :POSTCD, \"ADR1\" = :ADR1,"
@@ -98,6 +124,66 @@ bool PatientRegister::save(const Patient& p, PatientField* focus)
     if (!Func_CheckUpd(p, focus)) return false;
     if (!Func_CheckFld(p)) return false;
     return Func_Insert(p);
+}
+
+PatientSave PatientRegister::add(const Patient& p, PatientField* focus)
+{
+    if (p.ID > 0 && p.ID <= kMaxPatientId && !db_.exec(kSelect, db::Params().set("ID", p.ID)).empty()) {
+        prompter_.message(MsgKind::Warning, kTitle, "既に登録されている患者番号です。");
+        if (focus) *focus = PatientField::ID;
+        return PatientSave::NotSaved;
+    }
+    if (!Func_CheckUpd(p, focus)) return PatientSave::NotSaved;
+    // Only an insert: should another workstation register the number in
+    // the meantime, the key refuses this one instead of replacing that one.
+    const db::Params params = patientParams(cleaned(p));
+    return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] { db_.exec(kInsert, params); })
+        ? PatientSave::Saved
+        : PatientSave::NotSaved;
+}
+
+PatientSave PatientRegister::change(long long id, const PatientChanges& changes, PatientField* focus)
+{
+    const auto stored
+        = id > 0 && id <= kMaxPatientId ? db_.exec(kSelect, db::Params().set("ID", id)) : pqxx::result();
+    if (stored.empty()) {
+        prompter_.message(MsgKind::Warning, kTitle, "存在しない患者番号です。");
+        if (focus) *focus = PatientField::ID;
+        return PatientSave::NotSaved;
+    }
+    const Patient p = changes.appliedTo(fromRow(stored[0]));
+    if (!Func_CheckUpd(p, focus)) return PatientSave::NotSaved;
+    if (!Func_CheckFld(p)) return PatientSave::Unchanged;
+
+    // Only the given columns, with the values as checked and cleaned.
+    const Patient c = cleaned(p);
+    struct Column {
+        const char* name;
+        bool given;
+    };
+    const Column columns[] = {
+        {"KANA", changes.KANA.has_value()},     {"NAME", changes.NAME.has_value()},
+        {"SEX", changes.SEX.has_value()},       {"BIRTH", changes.BIRTH.has_value()},
+        {"POSTCD", changes.POSTCD.has_value()}, {"ADR1", changes.ADR1.has_value()},
+        {"ADR2", changes.ADR2.has_value()},     {"TEL", changes.TEL.has_value()},
+        {"KEITAI", changes.KEITAI.has_value()}, {"FAX", changes.FAX.has_value()},
+        {"MAIL", changes.MAIL.has_value()},     {"BIKO", changes.BIKO.has_value()},
+    };
+    std::string set;
+    for (const Column& col : columns) {
+        if (!col.given) continue;
+        const std::string name = col.name;
+        set += (set.empty() ? "" : ", ") + ("\"" + name + "\" = ")
+            + (name == "BIRTH" ? "TO_DATE(:BIRTH,'YYYY-MM-DD')" : ":" + name);
+    }
+    if (set.empty()) return PatientSave::Unchanged;
+    const db::Params params = patientParams(c);
+    const bool written = writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
+        // Deleted on another workstation in the meantime: nothing to change.
+        if (db_.exec("UPDATE \"RIMO\".\"M_KANJA\" SET " + set + " WHERE \"ID\" = :ID", params).affected_rows() != 1)
+            throw db::DbError("patient not found");
+    });
+    return written ? PatientSave::Saved : PatientSave::NotSaved;
 }
 
 bool PatientRegister::Func_CheckDel(long long id)

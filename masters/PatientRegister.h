@@ -7,6 +7,20 @@
 
 namespace rimo {
 
+// The fields of a patient to change; those left empty keep their stored value.
+struct PatientChanges {
+    std::optional<std::string> KANA, NAME;
+    std::optional<int> SEX;
+    std::optional<Date> BIRTH;
+    std::optional<std::string> POSTCD, ADR1, ADR2, TEL, KEITAI, FAX, MAIL, BIKO;
+
+    // `stored` with these changes.
+    Patient appliedTo(Patient stored) const;
+};
+
+// What a save came to.
+enum class PatientSave { NotSaved, Unchanged, Saved };
+
 // The patient register's operations: show, check, save and delete one patient
 // of M_KANJA. Every write is one transaction.
 class PatientRegister {
@@ -30,6 +44,14 @@ public:
     bool Func_Insert(const Patient& p);
     // The whole "　登　録": check, change check, write. True when written.
     bool save(const Patient& p, PatientField* focus = nullptr);
+    // A new patient only: a number already registered is refused and
+    // nothing is written; otherwise the checks of save and the insert.
+    PatientSave add(const Patient& p, PatientField* focus = nullptr);
+    // Changes only the given fields of a registered patient: the stored
+    // patient with the changes goes through the checks of save, and only
+    // the given columns are written, so a field changed meanwhile on another
+    // workstation keeps that change.
+    PatientSave change(long long id, const PatientChanges& changes, PatientField* focus = nullptr);
 
     // Func_CheckDel and Func_Delete, and both together.
     bool Func_CheckDel(long long id);

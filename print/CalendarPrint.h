@@ -6,6 +6,8 @@
 
 namespace rimo::print {
 
+inline constexpr const char* kCalendarPrintTitle = "接種スケジュールカレンダー印刷";
+
 // The calendar print: empty month grids headed with a patient's name and
 // birth date, for writing appointments on by hand.
 class CalendarPrint {

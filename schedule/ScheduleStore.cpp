@@ -45,6 +45,11 @@ bool ScheduleStore::lockHeader(int kno)
                 .empty();
 }
 
+bool ScheduleStore::exists(int kno)
+{
+    return !db_.exec("SELECT 1 FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", kno)).empty();
+}
+
 std::vector<StoredLine> ScheduleStore::readLines(int kno)
 {
     std::vector<StoredLine> lines;

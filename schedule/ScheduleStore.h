@@ -54,6 +54,8 @@ public:
     // Locks the header row until the transaction ends; false when there is
     // no such schedule.
     bool lockHeader(int kno);
+    // Whether the schedule exists (a read, no lock).
+    bool exists(int kno);
     // Every line of the schedule, by vaccine and dose number.
     std::vector<StoredLine> readLines(int kno);
     // Locks the header and checks that the schedule's lines are exactly

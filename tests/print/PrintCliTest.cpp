@@ -106,7 +106,8 @@ TEST_F(PrintCli, NothingToPrintIsRefusedWithTheDialogsMessages)
         std::string text;
     };
     for (const Case& c : std::vector<Case>{
-             {"print schedule --kno 99", "接種スケジュールが削除されました。"},
+             {"print schedule --kno 99", "存在しない管理番号です。"},
+             {"print calendar --patient 999", "存在しない患者番号です。"},
              {"print schedule --kno 1 --from 2024-07 --to 2024-04", "接種予定がありません。"},
              {"print overdue --date 2024-04-11", "指定条件で未接種はありません。"},
              {"print overdue --date 2024-06-14 --vaccine 999", "存在しないワクチンコードです。"},
