@@ -5,6 +5,7 @@
 
 #include "core/Log.h"
 #include "core/Settings.h"
+#include "core/Text.h"
 #include "db/Failure.h"
 #include "db/SchemaVersion.h"
 
@@ -33,7 +34,7 @@ CLI::Validator dateValidator()
 {
     return CLI::Validator(
         [](std::string& s) {
-            return inRange(Date::parse(s)) ? std::string() : std::string(kDateRule) + ": " + s;
+            return inRange(Date::parse(s)) ? std::string() : std::string(kDateRule) + ": " + escapeControlCharacters(s);
         },
         "YYYY-MM-DD");
 }
@@ -60,7 +61,7 @@ CLI::Validator numberValidator(long long max, long long min)
         [max, min](std::string& s) {
             if (const auto n = decimalNumber(s, max); n && *n >= min) return std::string();
             return "数値は " + std::to_string(min) + " から " + std::to_string(max) + " までの10進数字で指定してください: "
-                + s;
+                + escapeControlCharacters(s);
         },
         // The help shows a range narrower than the column's.
         max == kMaxOptionNumber && min == 0 ? std::string() : range);

@@ -37,8 +37,8 @@ void addDayCommand(CLI::App& app, Context& ctx, Runner& run)
                                 {"JFLG", r.JFLG}, {"WPTN", r.WPTN},   {"SKEY", r.SKEY},   {"WNAME", r.WNAME},
                                 {"ID", r.ID},     {"NAME", r.NAME},   {"KANA", r.KANA},   {"BIRTH", dateJson(r.BIRTH)},
                                 {"SEX", optJson(r.SEX)}, {"SEXMK", r.SEXMK}, {"JMK", r.JMK}});
-                out.addLine(std::to_string(r.KNO) + "\t" + std::to_string(r.ID) + "\t" + r.NAME + "\t" + r.SEXMK + "\t"
-                            + r.WNAME + "\t" + std::to_string(r.RNO) + "回目\t" + r.JMK);
+                out.addRow({std::to_string(r.KNO), std::to_string(r.ID), r.NAME, r.SEXMK, r.WNAME,
+                            std::to_string(r.RNO) + "回目", r.JMK});
             }
             out.data()["rows"] = std::move(rows);
             return out.finish(true, prompter);
@@ -70,8 +70,8 @@ void addSchedulesCommand(CLI::App& app, Context& ctx, Runner& run)
                                 {"FDOUJI", r.FDOUJI}, {"DMAX", r.DMAX}, {"STRDTE", dateJson(r.STRDTE)},
                                 {"NAME", r.NAME}, {"KANA", r.KANA},     {"BIRTH", dateJson(r.BIRTH)},
                                 {"SEX", optJson(r.SEX)}});
-                out.addLine(std::to_string(r.KNO) + "\t" + std::to_string(r.ID) + "\t" + r.NAME + "\t"
-                            + eraDate(r.BIRTH) + "\t" + (r.KFLG == 1 ? "完" : "") + "\t" + r.BIKO);
+                out.addRow({std::to_string(r.KNO), std::to_string(r.ID), r.NAME, eraDate(r.BIRTH),
+                            r.KFLG == 1 ? "完" : "", r.BIKO});
             }
             out.data()["rows"] = std::move(rows);
             return out.finish(true, prompter);

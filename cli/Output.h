@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,8 +37,12 @@ public:
     explicit Output(bool json) : json_(json) {}
 
     nlohmann::json& data() { return data_; }
-    // A line for people (text form only), printed at once.
+    // A line for people (text form only), printed at once, with every
+    // control character (from a name or a note) as a visible escape.
     void addLine(const std::string& line);
+    // A row of a list for people: the fields separated by tabs, every
+    // control character inside a field (a tab too) printed as an escape.
+    void addRow(const std::vector<std::string>& fields);
     // Prints everything and returns the exit status.
     int finish(bool ok, const ScriptedPrompter& prompter);
 

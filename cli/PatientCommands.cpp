@@ -186,8 +186,7 @@ void addPatientCommand(CLI::App& app, Context& ctx, Runner& run)
                 rows.push_back({{"ID", r.ID}, {"NAME", r.NAME}, {"KANA", r.KANA}, {"SEX", optJson(r.SEX)},
                                 {"BIRTH", dateJson(r.BIRTH)}, {"POSTCD", r.POSTCD}, {"ADR", r.ADR}, {"TEL", r.TEL},
                                 {"KEITAI", r.KEITAI}});
-                out.addLine(std::to_string(r.ID) + "\t" + r.NAME + "\t" + r.KANA + "\t" + sexText(r.SEX) + "\t"
-                            + eraDate(r.BIRTH) + "\t" + r.ADR + "\t" + r.TEL);
+                out.addRow({std::to_string(r.ID), r.NAME, r.KANA, sexText(r.SEX), eraDate(r.BIRTH), r.ADR, r.TEL});
             }
             out.data()["rows"] = std::move(rows);
             return out.finish(true, prompter);

@@ -104,7 +104,7 @@ void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run)
         ->check(CLI::Validator(
             [](std::string& s) {
                 return parseCodes(s) ? std::string()
-                                     : "ワクチンコードは数字をカンマで区切って指定してください: " + s;
+                                     : "ワクチンコードは数字をカンマで区切って指定してください: " + escapeControlCharacters(s);
             },
             "WCD,WCD,..."));
     cmd->add_flag("--douji", o->douji, "同時接種する");

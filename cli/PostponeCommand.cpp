@@ -48,7 +48,7 @@ void addPostponeCommand(CLI::App& app, Context& ctx, Runner& run)
             if (ok) {
                 for (const auto& l : postpone.aryDYREC()) {
                     doses.push_back({{"WCD", l.WCD}, {"RNO", l.RNO}, {"WPTN", l.WPTN}, {"SDTE", l.SDTE.iso()}});
-                    out.addLine(std::to_string(l.WCD) + "\t" + l.WNAME + "\t" + std::to_string(l.RNO) + "回目\t" + l.SDTE.iso());
+                    out.addRow({std::to_string(l.WCD), l.WNAME, std::to_string(l.RNO) + "回目", l.SDTE.iso()});
                 }
             }
             out.data()["doses"] = std::move(doses);

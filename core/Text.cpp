@@ -29,6 +29,18 @@ bool isBlank(char c)
     return static_cast<unsigned char>(c) <= 0x20;
 }
 
+bool isC0(unsigned char c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+// The second byte of a C1 control character, which UTF-8 writes as C2 80 to C2 9F.
+bool isC1At(std::string_view s, size_t i)
+{
+    return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size()
+        && static_cast<unsigned char>(s[i + 1]) >= 0x80 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+}
+
 } // namespace
 
 std::string HanToZen(std::string_view text)
@@ -100,6 +112,43 @@ std::string trimmed(std::string_view s)
     size_t i = 0;
     while (i < s.size() && isBlank(s[i])) ++i;
     return trimmedRight(s.substr(i));
+}
+
+bool hasControlCharacter(std::string_view s, bool allowLineBreaks)
+{
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isC0(c) && !(allowLineBreaks && (c == '\n' || c == '\r' || c == '\t'))) return true;
+        if (isC1At(s, i)) return true;
+    }
+    return false;
+}
+
+std::string controlCharacterText(const std::string& label)
+{
+    return label + "に制御文字が含まれています。";
+}
+
+std::string escapeControlCharacters(std::string_view s, std::string_view keep)
+{
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size(); ++i) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (isC0(c) && keep.find(char(c)) == std::string_view::npos) {
+            if (c == '\n') out += "\\n";
+            else if (c == '\r') out += "\\r";
+            else if (c == '\t') out += "\\t";
+            else out += {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+        } else if (isC1At(s, i)) {
+            const auto code = static_cast<unsigned char>(s[++i]);
+            out += {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 0xF]};
+        } else {
+            out += char(c);
+        }
+    }
+    return out;
 }
 
 } // namespace rimo

@@ -21,4 +21,16 @@ std::string leftChars(std::string_view utf8, size_t count);
 std::string trimmed(std::string_view text);
 std::string trimmedRight(std::string_view text);
 
+// Whether UTF-8 text holds a control character: C0 (U+0000 to U+001F), DEL
+// (U+007F) or C1 (U+0080 to U+009F). With `allowLineBreaks` the line feed,
+// the carriage return and the tab are text, as in a multi-line note.
+bool hasControlCharacter(std::string_view utf8, bool allowLineBreaks = false);
+// The warning that names the entry holding one: "氏名に制御文字が含まれています。"
+std::string controlCharacterText(const std::string& label);
+// The text with every control character written as a visible escape ("\n",
+// "\r", "\t", "\x1b", "\u009b"), so that printing it can never move the
+// cursor or change a terminal's state. Characters in `keep` (such as the tab
+// that separates columns) stay as they are.
+std::string escapeControlCharacters(std::string_view utf8, std::string_view keep = {});
+
 } // namespace rimo

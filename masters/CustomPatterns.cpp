@@ -129,6 +129,10 @@ bool CustomPatternEditor::Func_BefCheck(const std::string& name)
         prompter_.message(MsgKind::Warning, kTitle, "独自予定パターン名称が入力されていません。");
         return false;
     }
+    if (hasControlCharacter(name)) {
+        prompter_.message(MsgKind::Warning, kTitle, controlCharacterText("独自予定パターン名称"));
+        return false;
+    }
     if (charCount(name) > 50) {
         prompter_.message(MsgKind::Warning, kTitle, "独自予定パターン名称は50文字以内で入力してください。");
         return false;

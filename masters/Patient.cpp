@@ -35,6 +35,12 @@ PatientField checkPatientFits(const Patient& p, Prompter& prompter, const char* 
         return PatientField::ID;
     }
     for (const auto& t : kTextLimits) {
+        // Every entry is one line, the note too: a line break is refused like
+        // any other control character.
+        if (hasControlCharacter(trimmedRight(p.*t.member))) {
+            prompter.message(MsgKind::Warning, title, controlCharacterText(t.label));
+            return t.field;
+        }
         if (int(charCount(trimmedRight(p.*t.member))) > t.limit) {
             prompter.message(MsgKind::Warning, title,
                              std::string(t.label) + "は" + std::to_string(t.limit) + "文字以内で入力してください。");

@@ -29,9 +29,11 @@ inline constexpr long long kMaxPatientId = 2147483647;
 // Which entry a refusal points at, so the screen can move the focus there.
 enum class PatientField { None, ID, KANA, NAME, SEX, BIRTH, POSTCD, ADR1, ADR2, TEL, KEITAI, FAX, MAIL, BIKO };
 
-// Checks what no column can hold: a number beyond the column, texts longer
-// than their entry, a birth date outside 1900-2099. Reports the first problem
-// with a warning titled `title` and returns its field; None when all fit.
+// Checks what no column can hold: a number beyond the column, texts with a
+// control character or longer than their entry (both after the trailing
+// blanks that are cut when saved), a birth date outside 1900-2099. Reports
+// the first problem with a warning titled `title` and returns its field;
+// None when all fit.
 PatientField checkPatientFits(const Patient& p, Prompter& prompter, const char* title);
 
 // The register's birth text: 平成24（2012）年5月3日生. (Its age text is the

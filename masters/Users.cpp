@@ -42,6 +42,14 @@ bool UserMaster::save(const User& entered)
     if (u.USERID.empty()) return refuse("ユーザーＩＤが未入力です。");
     if (u.PASSW.empty()) return refuse("パスワードが未入力です。");
     if (trimmedRight(u.USERNM).empty()) return refuse("ユーザー名が未入力です。");
+    // The texts as they are written: the id and the password without their
+    // trailing blanks, the names as entered.
+    for (const auto& [text, label] : {std::pair(&u.USERID, "ユーザーＩＤ"), std::pair(&u.PASSW, "パスワード"),
+             std::pair(&u.USERKANA, "かな"), std::pair(&u.USERNM, "ユーザー名")})
+        if (hasControlCharacter(*text)) {
+            prompter_.message(MsgKind::Warning, kTitle, controlCharacterText(label));
+            return false;
+        }
     if (charCount(u.USERID) > 24) return refuse("ユーザーＩＤは24文字以内で入力してください。");
     if (charCount(u.PASSW) > 24) return refuse("パスワードは24文字以内で入力してください。");
     if (charCount(u.USERNM) > 50) return refuse("ユーザー名は50文字以内で入力してください。");

@@ -50,6 +50,11 @@ bool VaccineKindMaster::save(const VaccineKind& k)
         prompter_.message(MsgKind::Warning, kTitle, "名称が未入力です。");
         return false;
     }
+    for (const auto& [text, label] : {std::pair(&k.WSYUNM, "ワクチン種別"), std::pair(&k.WSYURNM, "種別略称")})
+        if (hasControlCharacter(*text)) {
+            prompter_.message(MsgKind::Warning, kTitle, controlCharacterText(label));
+            return false;
+        }
     const char* tooLong = charCount(k.WSYUNM) > 32 ? "ワクチン種別は32文字以内で入力してください。"
         : charCount(k.WSYURNM) > 2                   ? "種別略称は2文字以内で入力してください。"
         : k.KPTN < 0 || k.KPTN > 3 || k.KANKAKU < 0   ? "間隔を正しく入力してください。"

@@ -53,6 +53,12 @@ bool VaccineMaster::save(const Vaccine& v)
     if (trimmed(v.WRNAME).empty()) return refuse("ワクチン略称が入力されていません。");
     if (trimmed(v.KIGO).empty()) return refuse("ワクチン記号が入力されていません。");
     if (v.WSYU <= 0) return refuse("ワクチン種別が選択されていません。");
+    for (const auto& [text, label] : {std::pair(&v.WNAME, "ワクチン名称"), std::pair(&v.WKANA, "かな名"),
+             std::pair(&v.WRNAME, "ワクチン略称"), std::pair(&v.KIGO, "ワクチン記号")})
+        if (hasControlCharacter(*text)) {
+            prompter_.message(MsgKind::Warning, kTitle, controlCharacterText(label));
+            return false;
+        }
     if (charCount(v.WNAME) > 32) return refuse("ワクチン名称は32文字以内で入力してください。");
     if (charCount(v.WKANA) > 32) return refuse("かな名は32文字以内で入力してください。");
     if (charCount(v.WRNAME) > 2) return refuse("ワクチン略称は2文字以内で入力してください。");

@@ -71,7 +71,7 @@ public:
         Date JDTE; // earliest date of the next dose, once this one is planned
     };
     // Where the screen puts the focus after a refused check.
-    enum class Focus { None, PatientId, StartDate };
+    enum class Focus { None, PatientId, StartDate, Note };
 
     AutoSchedule(db::Database& db, Prompter& prompter, Clock& clock, AutoScInput input);
 

@@ -1,6 +1,7 @@
 // Checks and preparation of the automatic creation, and the pattern switch.
 #include <algorithm>
 
+#include "core/Text.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/DateRules.h"
@@ -73,6 +74,7 @@ bool AutoSchedule::Func_BefCheck()
     FBirth_ = db::dateOf(col(kanja[0], "BIRTH"));
     if (input_.startDate < FBirth_) return refuse("接種日が生年月日未満です。", Focus::StartDate);
     if (input_.vaccines.empty()) return refuse("作成対象ワクチンが指定されていません。");
+    if (hasControlCharacter(input_.note)) return refuse(controlCharacterText("備考"), Focus::Note);
 
     std::vector<int> wcds;
     for (const auto& t : input_.vaccines) {

@@ -23,6 +23,7 @@ bool CustomPatternPlanner::Func_BefCheck(const CustomPlanInput& in)
     if (in.patientId == 0) return warn("患者が指定されていません。", Focus::Patient);
     if (in.patientId < 0 || in.patientId > 2147483647) return warn("存在しない患者番号です。", Focus::Patient);
     if (!isStorableDate(in.startDate)) return warn(storableDateText("接種開始日"), Focus::StartDate);
+    if (hasControlCharacter(in.note)) return warn(controlCharacterText("備考"), Focus::Note);
     const db::Params p = db::Params().set("ID", in.patientId);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1", p).empty()
         && !prompter_.ask(MsgKind::Information, "接種スケジュール作成",

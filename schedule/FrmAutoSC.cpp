@@ -488,6 +488,8 @@ void TFrmAutoSC::bbtnExecClick()
             nedtID->setFocus();
         else if (result.focus == schedule::AutoSchedule::Focus::StartDate)
             dtpSDte->setFocus();
+        else if (result.focus == schedule::AutoSchedule::Focus::Note)
+            edtBiko->setFocus();
         return;
     }
     FKNO = result.kno;

@@ -454,6 +454,8 @@ void TFrmMntSC::bbtnExecClick()
         cmbVakzin->setFocus();
     else if (editor_.focus() == Focus::DateField && editor_.focusRow() >= 1)
         dateField(editor_.focusRow())->setFocus();
+    else if (editor_.focus() == Focus::Note)
+        edtBiko->setFocus();
 }
 
 } // namespace rimo::ui

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "core/Text.h"
 #include "db/Row.h"
 #include "schedule/DateRules.h"
 #include "schedule/SingleVaccineEditor.h"
@@ -185,6 +186,7 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
     warnings_.clear();
     const TVakzin* v = selectedVaccine();
     if (!v) return refuse(kScheduleCaption, "ワクチンが選択されていません。", Focus::VaccineList);
+    if (hasControlCharacter(BIKO)) return refuse(kScheduleCaption, controlCharacterText("備考"), Focus::Note);
     // Rows may hold any date a caller set, or one moved on by "次接種可能日".
     if (!isStorableDate(date(1)))
         return refuse(kScheduleCaption, storableDateText("接種開始日"), Focus::DateField, 1);

@@ -73,7 +73,7 @@ public:
         int RNO = 0;
     };
     // Where the screen puts the focus after a refused check.
-    enum class Focus { None, VaccineList, DateField };
+    enum class Focus { None, VaccineList, DateField, Note };
     // Shows the warning lines; true for OK, false for cancel.
     using WarningDialog = std::function<bool(const std::vector<std::string>& lines)>;
 

@@ -131,6 +131,7 @@ TEST_F(CliContract, PatientAddRefusesAnExistingNumberAndUpdateChangesOnlyWhatIsG
         {"patient update --id 7 --name ''", 1, "氏名が未入力です。"},
         {"patient update --id 7 --birth ''", 1, "生年月日が未入力です。"},
         {"patient update --id 7 --adr1 " + shellQuoted(std::string(51, 'x')), 1, "住所１は50文字以内で入力してください。"},
+        {"patient update --id 7 --keitai " + shellQuoted("090\x1b[2J"), 1, "携帯に制御文字が含まれています。"},
     };
     for (const Case& c : refused) {
         const auto run = rimo(c.args + " --json");

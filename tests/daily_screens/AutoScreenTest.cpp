@@ -171,3 +171,19 @@ TEST_F(AutoScreen, ShowsThePatientAndRefusesWhatCannotBePlanned)
     EXPECT_TRUE(screen.isVisible());
     EXPECT_EQ(intValue("SELECT COUNT(*) FROM \"RIMO\".\"D_VAKZINHSC\""), 0);
 }
+
+TEST_F(AutoScreen, ANoteWithAControlCharacterIsRefusedWithTheFocusOnIt)
+{
+    addPatient(7, "鈴木次郎", "ｽｽﾞｷｼﾞﾛｳ", 0, today().addMonths(-2));
+    TFrmAutoSC screen(*context);
+    test::showActive(&screen);
+    screen.nedtID->setValue(7);
+    test::typeKey(Qt::Key_Tab);
+    screen.edtBiko->setText(QStringLiteral("電話済\x1b[2J"));
+    screen.nedtID->setFocus();
+    QTest::mouseClick(screen.bbtnExec, Qt::LeftButton);
+    expectLast(MsgKind::Warning, "接種スケジュール作成", "備考に制御文字が含まれています。");
+    EXPECT_EQ(QApplication::focusWidget(), screen.edtBiko);
+    EXPECT_TRUE(screen.isVisible());
+    EXPECT_EQ(intValue("SELECT COUNT(*) FROM \"RIMO\".\"D_VAKZINHSC\""), 0);
+}

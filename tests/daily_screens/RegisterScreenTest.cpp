@@ -141,6 +141,7 @@ TEST_F(Register, RefusalsNameTheirFieldAndMoveTheFocusThere)
         QString number, name, birth;
         const char* text;
         QWidget* focus;
+        QString address = {};
     };
     const Case cases[] = {
         { "", "山田", "2020/05/20", "患者番号が未入力です。", screen.nedtID },
@@ -148,6 +149,8 @@ TEST_F(Register, RefusalsNameTheirFieldAndMoveTheFocusThere)
         { "5", "山田", "", "生年月日が未入力です。", screen.pdeBirth },
         { "9999999999", "山田", "2020/05/20", "患者番号は1から2147483647までの数字で入力してください。",
             screen.nedtID },
+        { "5", "山田", "2020/05/20", "住所１に制御文字が含まれています。", screen.edtAdr1,
+            QStringLiteral("東京都\x1b[2J") },
     };
     for (const Case& c : cases) {
         // The number first: leaving it shows that number's (blank) form.
@@ -157,6 +160,7 @@ TEST_F(Register, RefusalsNameTheirFieldAndMoveTheFocusThere)
         screen.edtName->setText(c.name);
         screen.pdeBirth->setText(c.birth);
         screen.pdeBirth->commit();
+        screen.edtAdr1->setText(c.address);
         prompter.clear();
         QTest::mouseClick(screen.bbtnExec, Qt::LeftButton);
         expectLast(MsgKind::Warning, "患者登録", c.text);

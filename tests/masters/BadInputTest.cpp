@@ -2,6 +2,8 @@
 // text: each ends in a clear Japanese message and no change, or in a write
 // that reads back exactly as typed (trailing blanks cut where the operation
 // says so). Nothing crashes, nothing is half written.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "core/Text.h"
@@ -171,4 +173,91 @@ TEST_F(BadInputTest, NumbersAndDatesOutsideTheirRange)
     VaccineKindMaster kinds(*db, q);
     EXPECT_FALSE(kinds.save({50, "種別", "略", 9, 1}));
     EXPECT_EQ(q.lastText(), "間隔を正しく入力してください。");
+}
+
+// Every text entry of every master refuses C0 and C1 control characters with
+// a warning naming the entry as its screen labels it, and writes nothing.
+TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
+{
+    const std::vector<std::string> controls = {"\x1b[2J", "\n", "\r", "\t", std::string(1, '\0'), "\x7f", "\xC2\x9B"};
+    const auto with = [](const std::string& control) { return "あ" + control + "い"; };
+
+    // The patient register: the refusal also moves the focus to the entry.
+    struct PatientCase { std::string Patient::*member; const char* label; PatientField field; };
+    const PatientCase patientCases[] = {
+        {&Patient::KANA, "カナ", PatientField::KANA},     {&Patient::NAME, "氏名", PatientField::NAME},
+        {&Patient::POSTCD, "郵便番号", PatientField::POSTCD}, {&Patient::ADR1, "住所１", PatientField::ADR1},
+        {&Patient::ADR2, "住所２", PatientField::ADR2},   {&Patient::TEL, "TEL", PatientField::TEL},
+        {&Patient::KEITAI, "携帯", PatientField::KEITAI}, {&Patient::FAX, "FAX", PatientField::FAX},
+        {&Patient::MAIL, "Email", PatientField::MAIL},    {&Patient::BIKO, "備考", PatientField::BIKO},
+    };
+    const int patients = count("M_KANJA");
+    for (const auto& c : patientCases) {
+        for (const auto& control : controls) {
+            ScriptedPrompter p({}, true);
+            PatientRegister reg(*db, p, false);
+            Patient pt;
+            pt.ID = 2001;
+            pt.NAME = "予防 花子";
+            pt.BIRTH = *Date::parse("2020-04-01");
+            pt.*c.member = with(control);
+            PatientField focus = PatientField::None;
+            EXPECT_FALSE(reg.save(pt, &focus)) << c.label;
+            ASSERT_EQ(p.records().size(), 1u) << c.label; // refused before the confirmation
+            EXPECT_EQ(p.records()[0].kind, MsgKind::Warning);
+            EXPECT_EQ(p.records()[0].text, std::string(c.label) + "に制御文字が含まれています。");
+            EXPECT_EQ(focus, c.field) << c.label;
+        }
+    }
+    EXPECT_EQ(count("M_KANJA"), patients);
+
+    // Trailing blanks, line ends among them, are still cut before the check.
+    {
+        ScriptedPrompter p({}, true);
+        PatientRegister reg(*db, p, false);
+        Patient pt;
+        pt.ID = 2002;
+        pt.NAME = "予防 太郎 \r\n";
+        pt.BIRTH = *Date::parse("2020-04-01");
+        ASSERT_TRUE(reg.save(pt)) << p.lastText();
+        EXPECT_EQ(reg.Proc_DspKanja(2002)->NAME, "予防 太郎");
+    }
+
+    struct WriteCase {
+        const char* label;
+        const char* table;
+        std::function<bool(Prompter&, const std::string&)> write;
+    };
+    const std::vector<WriteCase> writes = {
+        {"ユーザーＩＤ", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({t, "pw", "名前", "かな", 2}); }},
+        {"パスワード", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", t, "名前", "かな", 2}); }},
+        {"かな", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", "pw", "名前", t, 2}); }},
+        {"ユーザー名", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", "pw", t, "かな", 2}); }},
+        {"ワクチン名称", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", t, "略", "記", 10, 0, 0, "", ""}); }},
+        {"かな名", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, t, "名称", "略", "記", 10, 0, 0, "", ""}); }},
+        {"ワクチン略称", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", "名称", t, "記", 10, 0, 0, "", ""}); }},
+        {"ワクチン記号", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", "名称", "略", t, 10, 0, 0, "", ""}); }},
+        {"ワクチン種別", "M_VAKZINSYU", [&](Prompter& p, const std::string& t) { return VaccineKindMaster(*db, p).save({3001, t, "", 1, 4}); }},
+        {"種別略称", "M_VAKZINSYU", [&](Prompter& p, const std::string& t) { return VaccineKindMaster(*db, p).save({3001, "種別", t, 1, 4}); }},
+        {"独自予定パターン名称", "M_DYSCH", [&](Prompter& p, const std::string& t) {
+             CustomPatternEditor editor(*db, p);
+             editor.Proc_AddW(40, 10);
+             editor.setOrder(40, 1, 10);
+             return editor.save(t); }},
+    };
+    for (const auto& w : writes) {
+        const int before = count(w.table);
+        for (const auto& control : controls) {
+            ScriptedPrompter p({}, true);
+            EXPECT_FALSE(w.write(p, with(control))) << w.label;
+            ASSERT_EQ(p.records().size(), 1u) << w.label; // refused before the confirmation
+            EXPECT_EQ(p.lastText(), std::string(w.label) + "に制御文字が含まれています。") << escapeControlCharacters(control);
+            EXPECT_EQ(p.records().back().kind, MsgKind::Warning);
+        }
+        EXPECT_EQ(count(w.table), before) << w.label;
+    }
 }

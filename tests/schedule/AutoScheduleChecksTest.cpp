@@ -53,6 +53,37 @@ TEST_F(AutoScheduleChecks, RefusedInputsShowTheirWarning)
     EXPECT_EQ(schedules(), 0);
 }
 
+// The note is one line on the screen: any control character in it is
+// refused with the focus on the note, and nothing is stored.
+TEST_F(AutoScheduleChecks, ANoteWithAControlCharacterIsRefused)
+{
+    test::addPatient(db(), 1, day("2020-04-01"));
+    struct Case {
+        std::string note;
+        bool refused;
+    };
+    const Case cases[] = {
+        { "電話済\x1b[2J", true },
+        { "一行目\r\n二行目", true },
+        { "タブ\tあり", true },
+        { "\xC2\x85", true }, // U+0085, the C1 next line
+        { "あいう　ヴ", false }, // bytes 80 to 9F inside Japanese letters are no C1
+    };
+    for (const auto& c : cases) {
+        prompter.clear();
+        auto in = input(1, "2020-06-01", { 10 });
+        in.note = c.note;
+        AutoSchedule sc(db(), prompter, clock, in);
+        EXPECT_EQ(sc.Func_BefCheck(), !c.refused) << c.note;
+        if (!c.refused) continue;
+        ASSERT_EQ(prompter.records().size(), 1u);
+        EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
+        EXPECT_EQ(prompter.records()[0].text, "備考に制御文字が含まれています。");
+        EXPECT_EQ(sc.focus(), AutoSchedule::Focus::Note);
+    }
+    EXPECT_EQ(schedules(), 0);
+}
+
 TEST_F(AutoScheduleChecks, AnEarlierScheduleAsksFirst)
 {
     test::addPatient(db(), 1, day("2020-04-01"));

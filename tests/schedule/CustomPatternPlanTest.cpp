@@ -99,6 +99,8 @@ TEST_F(CustomPatternPlanTest, RefusalsAndQuestions)
         {{7, d("2020-06-01"), 0, ""}, "独自予定パターンを選択してください。", Focus::Pattern},
         {{8, d("2020-06-01"), 2, ""}, "患者の生年月日が登録されていません。", Focus::Patient},
         {{7, d("2020-06-01"), 2, std::string(129, 'x')}, "備考は128文字以内で入力してください。", Focus::Note},
+        {{7, d("2020-06-01"), 2, "電話済\x1b[2J"}, "備考に制御文字が含まれています。", Focus::Note},
+        {{7, d("2020-06-01"), 2, "一行目\n二行目"}, "備考に制御文字が含まれています。", Focus::Note},
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter;

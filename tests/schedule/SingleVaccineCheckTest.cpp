@@ -65,6 +65,14 @@ TEST_F(SingleVaccineCheck, HardRefusals)
             },
             1, 10, "2020-06-01", kHibLater, "接種スケジュール作成", "のワクチン種別未登録です。", Editor::Focus::None,
             0 },
+        { "a control character in the schedule's note",
+            [this] {
+                header(1, 7, "2020-06-01");
+                lines(1, 20, 10, { "2020-06-01" });
+                db().exec("UPDATE \"RIMO\".\"D_VAKZINHSC\" SET \"BIKO\" = E'\\u009b31m' WHERE \"KNO\" = 1");
+            },
+            1, 10, "2020-06-01", kHibLater, "小児ワクチン接種スケジュール", "備考に制御文字が含まれています。",
+            Editor::Focus::Note, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -88,13 +88,14 @@ TEST_F(DokujiScreen, RefusalsPointAtTheirField)
 {
     TFrmDokujiSC screen(*context);
     test::showActive(&screen);
-    enum Field { None, Patient, Start, Pattern };
+    enum Field { None, Patient, Start, Pattern, Note };
     struct Case {
         const char* id;
         const char* start;
         int DYNO;
         const char* said;
         Field focus;
+        const char* note = "";
     };
     const std::string title = "warning|接種スケジュール独自予定作成|";
     const Case cases[] = {
@@ -105,9 +106,10 @@ TEST_F(DokujiScreen, RefusalsPointAtTheirField)
         // Two years old: the first Hib dose lies outside its pattern; No stores nothing.
         { "5", "2026-03-02", 2, "ヒブワクチンの初回接種日が接種可能範囲外です。このまま作成してよろしいですか？",
             None },
+        { "5", "2024-03-11", 2, "備考に制御文字が含まれています。", Note, "電話済\x1b[2J" },
     };
     const std::map<Field, QWidget*> fields { { Patient, screen.nedtID }, { Start, screen.dtpSDte },
-        { Pattern, screen.cmbDokuji } };
+        { Pattern, screen.cmbDokuji }, { Note, screen.edtBiko } };
     for (const Case& c : cases) {
         prompter.clear();
         screen.nedtID->setText(QString::fromUtf8(c.id));
@@ -116,7 +118,9 @@ TEST_F(DokujiScreen, RefusalsPointAtTheirField)
             choosePattern(screen, c.DYNO);
         else
             screen.cmbDokuji->setCurrentIndex(-1);
-        screen.edtBiko->setFocus();
+        screen.edtBiko->setText(QString::fromUtf8(c.note));
+        // The note's refusal must bring the focus back to it.
+        (c.focus == Note ? static_cast<QWidget*>(screen.bbtnExec) : screen.edtBiko)->setFocus();
         screen.bbtnExec->click();
         EXPECT_EQ(said(), std::vector<std::string> { title + c.said });
         EXPECT_TRUE(screen.isVisible());

@@ -89,6 +89,15 @@ TEST_F(MntScreen, NewScheduleThroughTheWarningDialog)
     EXPECT_EQ(screen.lblNINI->text(), "任意");
     pick(screen, 10);
 
+    // A control character in the note: refused before any finding, with the focus on the note.
+    screen.edtBiko->setText("手動\x1bメモ");
+    screen.cmbVakzin->setFocus();
+    screen.bbtnExec->click();
+    EXPECT_EQ(said(), std::vector<std::string> { "warning|小児ワクチン接種スケジュール|備考に制御文字が含まれています。" });
+    EXPECT_TRUE(screen.edtBiko->hasFocus());
+    EXPECT_FALSE(headerExists(1));
+    prompter = ScriptedPrompter();
+
     // Dose 2 a week after dose 1: one finding; cancel stores nothing, OK goes on.
     screen.dateField(2)->setDate(day("2024-03-17"));
     screen.edtBiko->setText("手動メモ");
