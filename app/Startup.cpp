@@ -80,10 +80,5 @@ bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter)
     return false;
 }
 
-bool checkSiblingTable(db::Database& db)
-{
-    return db.tryExec("SELECT * FROM \"NORA2\".\"M_KANJA\" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1",
-                      db::Params().set("ID", 1));
-}
 
 } // namespace rimo

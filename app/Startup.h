@@ -4,14 +4,14 @@
 #include <optional>
 #include <string>
 
-#include "app/Session.h"
+#include "core/Product.h"
 #include "core/Prompter.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "db/Database.h"
 
 namespace rimo {
 
-inline constexpr const char* kApplicationTitle = "小児ワクチン接種スケジュール";
 
 // Reads SOURCE of [RIMODB]; when it is empty asks for the data source
 // (`askDataSource` returns nullopt on cancel) and stores the answer. Returns
@@ -36,7 +36,5 @@ std::unique_ptr<db::Database> openConnection(Session& session, const Settings& s
 // server answered.
 bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter);
 
-// Whether the sibling patient system's table answers (never reported).
-bool checkSiblingTable(db::Database& db);
 
 } // namespace rimo

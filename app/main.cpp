@@ -9,14 +9,15 @@
 #include <QTranslator>
 
 #include "app/Startup.h"
-#include "app/screens/AppContext.h"
+#include "masters/NoraKanja.h"
 #include "app/screens/FrmDBSetting.h"
 #include "app/screens/FrmMainMenu.h"
-#include "app/screens/QtPrompter.h"
 #include "app/screens/SingleInstance.h"
-#include "app/widgets/Style.h"
 #include "core/Log.h"
 #include "db/Failure.h"
+#include "ui/AppContext.h"
+#include "ui/QtPrompter.h"
+#include "ui/Style.h"
 
 using namespace rimo;
 

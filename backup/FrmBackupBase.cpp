@@ -14,11 +14,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Labels.h"
 #include "core/Log.h"
 #include "core/Text.h"
 #include "db/Failure.h"
 #include "db/ServerClock.h"
+#include "ui/Labels.h"
 
 namespace rimo::ui {
 namespace {

@@ -23,7 +23,7 @@ void addHolidaysCommand(CLI::App& app, Context& ctx, Runner& run)
             CliPrompter prompter(ctx.yes, ctx.json, false);
             Output out(ctx.json);
             if (from > to) {
-                prompter.message(MsgKind::Warning, kCalendarTitle, "期間が開始日＞終了日となっています。");
+                prompter.message(MsgKind::Warning, kApplicationTitle, "期間が開始日＞終了日となっています。");
                 return out.finish(false, prompter);
             }
             nlohmann::json days = nlohmann::json::array();

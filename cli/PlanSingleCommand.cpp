@@ -12,7 +12,6 @@
 namespace rimo::cli {
 namespace {
 
-using schedule::kScheduleCaption;
 
 struct PlanSingleOptions {
     int patient = 0;
@@ -33,11 +32,11 @@ bool checkSchedule(db::Database& db, const PlanSingleOptions& o, Prompter& promp
         = db.exec("SELECT \"ID\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", db::Params().set("KNO", o.kno));
     const std::string k = "管理番号" + std::to_string(o.kno);
     if (h.empty()) {
-        prompter.message(MsgKind::Warning, kScheduleCaption, k + "のスケジュールは登録されていません。");
+        prompter.message(MsgKind::Warning, kApplicationTitle, k + "のスケジュールは登録されていません。");
         return false;
     }
     if (db::intOf(h[0][0]) != o.patient) {
-        prompter.message(MsgKind::Warning, kScheduleCaption,
+        prompter.message(MsgKind::Warning, kApplicationTitle,
             k + "は患者番号" + std::to_string(o.patient) + "のスケジュールではありません。");
         return false;
     }
@@ -69,13 +68,13 @@ int runPlanSingle(const Context& ctx, const PlanSingleOptions& o)
         for (size_t i = 0; i < editor.vaccines().size(); ++i)
             if (editor.vaccines()[i].WCD == o.vaccine) index = int(i);
         if (index < 0) {
-            prompter.message(MsgKind::Warning, kScheduleCaption,
+            prompter.message(MsgKind::Warning, kApplicationTitle,
                 "ワクチンコード" + std::to_string(o.vaccine) + "は追加できるワクチンにありません。");
             return out.finish(false, prompter);
         }
         editor.select(index);
         if (!editor.setDate(1, *Date::parse(o.start))) {
-            prompter.message(MsgKind::Warning, kScheduleCaption, "接種日が生年月日未満です。");
+            prompter.message(MsgKind::Warning, kApplicationTitle, "接種日が生年月日未満です。");
             return out.finish(false, prompter);
         }
         if (!editor.Proc_AutoDay()) return out.finish(false, prompter);

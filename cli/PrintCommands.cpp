@@ -3,8 +3,9 @@
 #include <QDate>
 #include <QGuiApplication>
 
-#include "app/Startup.h"
 #include "cli/Commands.h"
+#include "core/Product.h"
+#include "masters/NoraKanja.h"
 #include "db/ServerClock.h"
 #include "print/CalendarPrint.h"
 #include "print/OverduePrint.h"

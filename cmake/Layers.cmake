@@ -1,8 +1,9 @@
 # The layers of the system as CMake targets. Arrows point down only:
 #   programs -> rimo_screens -> rimo_logic -> rimo_db, rimo_core
 # Each subsystem folder keeps its window-free logic and its screens side by
-# side; screens are the files named Frm*.cpp (plus app/screens/ and
-# app/widgets/), everything else in the folder is logic.
+# side; screens are the files named Frm*.cpp, plus ui/ (the common frame,
+# widgets, cursors, prompter and style, below every subsystem's screens) and
+# app/screens/ (the shell's menus and dialogs); everything else is logic.
 
 set(RIMO_SUBSYSTEMS app schedule daily masters print backup setup)
 
@@ -52,13 +53,13 @@ target_link_libraries(rimo PRIVATE rimo_logic CLI11::CLI11 nlohmann_json::nlohma
 if(RIMO_WITH_WIDGETS)
   set(CMAKE_AUTOMOC ON)
   set(RIMO_SCREEN_SOURCES)
-  file(GLOB found CONFIGURE_DEPENDS app/screens/*.cpp app/widgets/*.cpp)
+  file(GLOB found CONFIGURE_DEPENDS app/screens/*.cpp ui/*.cpp)
   list(APPEND RIMO_SCREEN_SOURCES ${found})
   foreach(dir ${RIMO_SUBSYSTEMS})
     file(GLOB found CONFIGURE_DEPENDS ${dir}/Frm*.cpp ${dir}/Frm*.h)
     list(APPEND RIMO_SCREEN_SOURCES ${found})
   endforeach()
-  file(GLOB found CONFIGURE_DEPENDS app/screens/*.h app/widgets/*.h)
+  file(GLOB found CONFIGURE_DEPENDS app/screens/*.h ui/*.h)
   list(APPEND RIMO_SCREEN_SOURCES ${found})
   add_library(rimo_screens STATIC ${RIMO_SCREEN_SOURCES})
   target_link_libraries(rimo_screens PUBLIC rimo_logic Qt6::Widgets Qt6::Network Qt6::PrintSupport)

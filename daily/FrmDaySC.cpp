@@ -11,22 +11,22 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Panel.h"
-#include "app/widgets/Style.h"
+#include "core/Product.h"
 #include "daily/DayList.h"
 #include "daily/FrmDoseList.h"
 #include "db/Failure.h"
 #include "schedule/ClosedDays.h"
+#include "ui/Cursors.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/Panel.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
 
-const char* const kCaption = "小児ワクチン接種スケジュール";
 const char* const kSection = "DAYSC";
 
 QPushButton* smallButton(const QString& caption, const char* name, QWidget* parent)
@@ -164,7 +164,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
         try {
             setShownDay(clock_.today());
         } catch (const std::exception& e) {
-            db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
+            db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
         }
     });
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
@@ -172,7 +172,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
             schedule::DailyClosedDays caln(*context_.db);
             setShownDay(caln.Func_GetNextUnbounded(shownDay().addDays(1)));
         } catch (const std::exception& e) {
-            db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
+            db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
         }
     });
     connect(cmbVakzin, &QComboBox::currentIndexChanged, this, [this] {
@@ -211,7 +211,7 @@ void TFrmDaySC::Proc_Init()
     } catch (const std::exception&) {
         loading_ = false;
         applyRowRules();
-        context_.prompter.message(MsgKind::Information, kCaption, "Step-3 Error");
+        context_.prompter.message(MsgKind::Information, kApplicationTitle, "Step-3 Error");
         return;
     }
     loading_ = false;
@@ -219,7 +219,7 @@ void TFrmDaySC::Proc_Init()
         load();
     } catch (const std::exception&) {
         applyRowRules();
-        context_.prompter.message(MsgKind::Information, kCaption, "Step-5 Error");
+        context_.prompter.message(MsgKind::Information, kApplicationTitle, "Step-5 Error");
     }
     dbgMei->applyColumnWidths();
     dbgMei->setFocus();
@@ -282,7 +282,7 @@ void TFrmDaySC::Proc_DispDBG()
     } catch (const std::exception& e) {
         model->clear();
         applyRowRules();
-        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
     }
 }
 
@@ -329,7 +329,7 @@ void TFrmDaySC::done(int result)
         ensureFolder(context_.settings.folder());
         context_.settings.Func_UpdIniInt(kSection, "SUMI", cbKflg->isChecked() ? 1 : 0);
     } catch (const std::exception& e) {
-        db::reportFailure(context_.prompter, MsgKind::Warning, kCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Warning, kApplicationTitle, e);
     }
     TFrmBase::done(result);
 }

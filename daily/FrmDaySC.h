@@ -1,8 +1,8 @@
 #pragma once
 #include <functional>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "core/Date.h"
 #include "db/ServerClock.h"
 

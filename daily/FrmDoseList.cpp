@@ -2,10 +2,10 @@
 
 #include <QMenu>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
 #include "daily/Recording.h"
 #include "db/Failure.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 namespace rimo::ui {
 

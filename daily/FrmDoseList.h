@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-#include "app/screens/AppContext.h"
+#include "ui/AppContext.h"
 #include "core/Clock.h"
 
 class QAction;

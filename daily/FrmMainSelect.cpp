@@ -14,23 +14,23 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "core/Era.h"
+#include "core/Product.h"
 #include "daily/ScheduleList.h"
 #include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "masters/Patient.h"
 #include "schedule/FrmAutoSC.h"
+#include "ui/Cursors.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
 
-const char* const kCaption = "小児ワクチン接種スケジュール";
 const char* const kSection = "MAINSELECT";
 constexpr unsigned kCompletedBgr = 16768959; // light blue rows of completed schedules
 
@@ -179,7 +179,7 @@ void TFrmMainSelect::Proc_Init()
     try {
         load();
     } catch (const std::exception&) {
-        context_.prompter.message(MsgKind::Information, kCaption, "Step-5 Error");
+        context_.prompter.message(MsgKind::Information, kApplicationTitle, "Step-5 Error");
     }
     model->clearSort();
     if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
@@ -254,7 +254,7 @@ bool TFrmMainSelect::appendNextPage()
         return true;
     } catch (const std::exception& e) {
         loading_ = false;
-        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
         return false;
     }
 }
@@ -274,7 +274,7 @@ void TFrmMainSelect::Proc_DispDBG()
     } catch (const std::exception& e) {
         model->clear();
         applyButtons();
-        db::reportFailure(context_.prompter, MsgKind::Error, kCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
     }
 }
 
@@ -354,7 +354,7 @@ void TFrmMainSelect::done(int result)
         ensureFolder(context_.settings.folder());
         context_.settings.Func_UpdIniInt(kSection, "SUMI", cbKflg->isChecked() ? 1 : 0);
     } catch (const std::exception& e) {
-        db::reportFailure(context_.prompter, MsgKind::Warning, kCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Warning, kApplicationTitle, e);
     }
     TFrmBase::done(result);
 }

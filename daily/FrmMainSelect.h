@@ -3,9 +3,9 @@
 #include <limits>
 #include <vector>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
-#include "app/widgets/GridModel.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
+#include "ui/GridModel.h"
 
 class QCheckBox;
 class QToolButton;

@@ -12,16 +12,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Panel.h"
-#include "app/widgets/Style.h"
 #include "daily/FrmDoseList.h"
 #include "db/Failure.h"
 #include "print/FrmPrnSC.h"
 #include "schedule/FrmEnkiSC.h"
+#include "ui/Cursors.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/Panel.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {

@@ -13,11 +13,11 @@ bool CalendarFill::Func_ChkBef(const CalendarFillOptions& o)
 {
     for (const auto& [d, what] : {std::pair(o.from, "開始日"), std::pair(o.to, "終了日")})
         if (!isStorableDate(d)) {
-            prompter_.message(MsgKind::Warning, kCalendarTitle, storableDateText(what));
+            prompter_.message(MsgKind::Warning, kApplicationTitle, storableDateText(what));
             return false;
         }
     if (o.from > o.to) {
-        prompter_.message(MsgKind::Warning, kCalendarTitle, "期間が開始日＞終了日となっています。");
+        prompter_.message(MsgKind::Warning, kApplicationTitle, "期間が開始日＞終了日となっています。");
         return false;
     }
     return true;
@@ -26,13 +26,13 @@ bool CalendarFill::Func_ChkBef(const CalendarFillOptions& o)
 std::optional<int> CalendarFill::execute(const CalendarFillOptions& o)
 {
     if (!Func_ChkBef(o)) return std::nullopt;
-    if (!prompter_.ask(MsgKind::Information, kCalendarTitle, "実行します。よろしいですか？")) return std::nullopt;
+    if (!prompter_.ask(MsgKind::Information, kApplicationTitle, "実行します。よろしいですか？")) return std::nullopt;
     try {
         const int closed = Proc_Update(o);
-        prompter_.message(MsgKind::Information, kCalendarTitle, "設定完了しました。");
+        prompter_.message(MsgKind::Information, kApplicationTitle, "設定完了しました。");
         return closed;
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Warning, kCalendarTitle, db::withReason("自動設定に失敗しました。処理を終了します。", e));
+        prompter_.message(MsgKind::Warning, kApplicationTitle, db::withReason("自動設定に失敗しました。処理を終了します。", e));
         return std::nullopt;
     }
 }

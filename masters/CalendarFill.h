@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/Date.h"
+#include "core/Product.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
 
@@ -43,7 +44,5 @@ private:
     db::Database& db_;
     Prompter& prompter_;
 };
-
-inline constexpr const char* kCalendarTitle = "小児ワクチン接種スケジュール";
 
 } // namespace rimo

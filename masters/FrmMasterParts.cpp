@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/screens/FrmBase.h"
-#include "app/widgets/Labels.h"
+#include "ui/FrmBase.h"
+#include "ui/Labels.h"
 
 namespace rimo::ui {
 namespace {
@@ -34,13 +34,6 @@ private:
 };
 
 } // namespace
-
-QLabel* fieldLabel(const QString& text, QWidget* parent, int width, bool shown)
-{
-    auto* label = new TFieldLabel(text, shown ? TFieldLabel::Kind::Shown : TFieldLabel::Kind::Input, parent);
-    label->setFixedSize(width, 24);
-    return label;
-}
 
 void paintMark(QLabel* label, const QColor& fill, const QColor& frameAndText)
 {

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include "ui/Labels.h"
+
 class QPushButton;
 class QWidget;
 
@@ -13,14 +15,13 @@ namespace rimo::ui {
 
 class TFrmBase;
 
-// Pieces the master screens share: colours of the status labels, filled
-// field labels, band buttons at the right, and the "on leaving" hook.
+// Pieces the master screens share: colours of the status labels, band
+// buttons at the right, and the "on leaving" hook (field labels come from
+// ui/Labels.h, which every screen shares).
 
 inline QColor skyBlue() { return QColor(166, 202, 240); }
 inline QColor moneyGreen() { return QColor(192, 220, 192); }
 
-// A filled field label of a fixed width (blue for entries, grey for shown values).
-QLabel* fieldLabel(const QString& text, QWidget* parent, int width = 110, bool shown = false);
 // A coloured label with an optional frame (the kind and status marks).
 void paintMark(QLabel* label, const QColor& fill, const QColor& frameAndText = Qt::black);
 

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Labels.h"
-#include "app/widgets/Style.h"
 #include "core/Text.h"
 #include "masters/FrmMasterParts.h"
 #include "masters/Holidays.h"
+#include "ui/Labels.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {

@@ -8,13 +8,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "core/Version.h"
+#include "core/Product.h"
 #include "masters/FrmMasterParts.h"
 #include "masters/FrmSelVakPtn.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::ui {
 namespace {
@@ -87,9 +87,9 @@ TFrmMntDYSC::TFrmMntDYSC(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     vaccine->addWidget(lblWNAME, 1);
     vaccine->addWidget(lblSYUNM);
     vaccine->addWidget(lblNINI);
-    panel->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient, 80, true), 2, 0);
+    panel->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient, 80, TFieldLabel::Kind::Shown), 2, 0);
     panel->addLayout(vaccine, 2, 1, 1, 3);
-    panel->addWidget(fieldLabel(QStringLiteral("接種回数"), pnlClient, 80, true), 3, 0);
+    panel->addWidget(fieldLabel(QStringLiteral("接種回数"), pnlClient, 80, TFieldLabel::Kind::Shown), 3, 0);
     auto* dose = new QHBoxLayout;
     dose->addWidget(lblRNO);
     dose->addWidget(new QLabel(QStringLiteral("回目"), pnlClient));
@@ -158,7 +158,7 @@ void TFrmMntDYSC::Proc_Init()
         Proc_DispDBG();
         dbgMei->applyColumnWidths();
     } catch (const std::exception&) {
-        ctx_.prompter.message(MsgKind::Error, RIMO_PRODUCT_NAME, marker);
+        ctx_.prompter.message(MsgKind::Error, kApplicationTitle, marker);
     }
     // Without the working table there is nothing to edit.
     for (QPushButton* b : {bbtnAdd, bbtnClear, bbtnExec}) b->setEnabled(editor_ != nullptr);

@@ -13,25 +13,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/DateRules.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
 
 const char* const kTitle = PatientRegister::kTitle;
 
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new TFieldLabel(text, TFieldLabel::Kind::Input, parent);
-    label->setFixedSize(80, 24);
-    return label;
-}
 
 QLineEdit* textField(
     const char* name, int maxLength, int width, const char* hint, QWidget* parent, bool inputMethod = true)
@@ -128,10 +122,10 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     number->addWidget(nedtID);
     number->addWidget(sbSrc);
     number->addStretch(1);
-    req->addWidget(fieldLabel(QStringLiteral("患者番号"), required), 0, 0);
+    req->addWidget(fieldLabel(QStringLiteral("患者番号"), required, 80), 0, 0);
     req->addLayout(number, 0, 1);
     req->addWidget(edtKana, 1, 1);
-    req->addWidget(fieldLabel(QStringLiteral("氏　名"), required), 2, 0);
+    req->addWidget(fieldLabel(QStringLiteral("氏　名"), required, 80), 2, 0);
     req->addWidget(edtName, 2, 1);
     req->addWidget(rgSex, 3, 1);
     auto* birth = new QHBoxLayout;
@@ -140,7 +134,7 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     birth->addWidget(lblBIRTH);
     birth->addWidget(lblAGE);
     birth->addStretch(1);
-    req->addWidget(fieldLabel(QStringLiteral("生年月日"), required), 4, 0);
+    req->addWidget(fieldLabel(QStringLiteral("生年月日"), required, 80), 4, 0);
     req->addLayout(birth, 4, 1);
     req->setColumnStretch(1, 1);
 
@@ -164,26 +158,26 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     post->addWidget(edtPost);
     post->addWidget(new QLabel(QStringLiteral("(XXX-XXXX)"), optional));
     post->addStretch(1);
-    opt->addWidget(fieldLabel(QStringLiteral("郵便番号"), optional), 0, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("郵便番号"), optional, 80), 0, 0);
     opt->addLayout(post, 0, 1);
-    opt->addWidget(fieldLabel(QStringLiteral("住所１"), optional), 1, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("住所１"), optional, 80), 1, 0);
     opt->addWidget(edtAdr1, 1, 1);
-    opt->addWidget(fieldLabel(QStringLiteral("住所２"), optional), 2, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("住所２"), optional, 80), 2, 0);
     opt->addWidget(edtAdr2, 2, 1);
     auto* phones = new QHBoxLayout;
     phones->setSpacing(6);
     phones->addWidget(edtTEL);
     phones->addSpacing(20);
-    phones->addWidget(fieldLabel(QStringLiteral("FAX"), optional));
+    phones->addWidget(fieldLabel(QStringLiteral("FAX"), optional, 80));
     phones->addWidget(edtFAX);
     phones->addStretch(1);
-    opt->addWidget(fieldLabel(QStringLiteral("TEL"), optional), 3, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("TEL"), optional, 80), 3, 0);
     opt->addLayout(phones, 3, 1);
-    opt->addWidget(fieldLabel(QStringLiteral("携帯"), optional), 4, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("携帯"), optional, 80), 4, 0);
     opt->addWidget(edtKeitai, 4, 1);
-    opt->addWidget(fieldLabel(QStringLiteral("Email"), optional), 5, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("Email"), optional, 80), 5, 0);
     opt->addWidget(edtEMail, 5, 1);
-    opt->addWidget(fieldLabel(QStringLiteral("備　考"), optional), 6, 0);
+    opt->addWidget(fieldLabel(QStringLiteral("備　考"), optional, 80), 6, 0);
     opt->addWidget(edtBiko, 6, 1);
     opt->setColumnStretch(1, 1);
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <QLineEdit>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "masters/KanaReading.h"
 #include "masters/PatientRegister.h"
 

@@ -8,10 +8,10 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
 #include "core/Text.h"
 #include "masters/FrmMasterParts.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 namespace rimo::ui {
 namespace {
@@ -73,13 +73,13 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
     editor->setVerticalSpacing(10);
-    editor->addWidget(fieldLabel(QStringLiteral("ユーザーID"), pnlClient), 0, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ユーザーID"), pnlClient, 110), 0, 0);
     editor->addWidget(edtID, 0, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("パスワード"), pnlClient), 1, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("パスワード"), pnlClient, 110), 1, 0);
     editor->addWidget(edtPass, 1, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("か　な"), pnlClient), 2, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("か　な"), pnlClient, 110), 2, 0);
     editor->addWidget(edtKana, 2, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("ユーザー名"), pnlClient), 3, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ユーザー名"), pnlClient, 110), 3, 0);
     editor->addWidget(edtName, 3, 1);
     editor->addWidget(rgrpRank, 4, 0, 1, 2);
     editor->setRowStretch(5, 1);

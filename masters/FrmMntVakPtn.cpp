@@ -8,13 +8,13 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "core/Text.h"
 #include "masters/FrmMasterParts.h"
 #include "masters/VaccineKinds.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::ui {
 namespace {
@@ -88,7 +88,7 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     vaccineRow->addWidget(lblWNM, 1);
     vaccineRow->addWidget(lblSYUNM);
     vaccineRow->addWidget(lblNINI);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient, 130, true), 0, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient, 130, TFieldLabel::Kind::Shown), 0, 0);
     editor->addLayout(vaccineRow, 0, 1, 1, 6);
     editor->addWidget(fieldLabel(QStringLiteral("パターンコード"), pnlClient, 130), 1, 0);
     auto* codeRow = new QHBoxLayout;

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/NumberEdit.h"
 #include "core/Text.h"
 #include "masters/FrmMasterParts.h"
 #include "masters/VaccineKinds.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::ui {
 
@@ -83,16 +83,16 @@ TFrmMntVakzin::TFrmMntVakzin(AppContext& ctx, QWidget* parent)
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
     editor->setVerticalSpacing(8);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチンコード"), pnlClient), 0, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチンコード"), pnlClient, 110), 0, 0);
     editor->addWidget(nedtWCD, 0, 1, Qt::AlignLeft);
     editor->addWidget(edtKana, 1, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン名称"), pnlClient), 2, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン名称"), pnlClient, 110), 2, 0);
     editor->addWidget(edtName, 2, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン略称"), pnlClient), 3, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン略称"), pnlClient, 110), 3, 0);
     editor->addWidget(edtRName, 3, 1, Qt::AlignLeft);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン記号"), pnlClient), 4, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン記号"), pnlClient, 110), 4, 0);
     editor->addWidget(edtKIGO, 4, 1, Qt::AlignLeft);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン種別"), pnlClient), 5, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン種別"), pnlClient, 110), 5, 0);
     editor->addWidget(cmbSyu, 5, 1, Qt::AlignLeft);
     editor->addWidget(cbNini, 6, 0, 1, 2);
     editor->addWidget(cbDspFlg, 7, 0, 1, 2);

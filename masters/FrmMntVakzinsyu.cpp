@@ -6,11 +6,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/NumberEdit.h"
 #include "core/Text.h"
 #include "masters/FrmMasterParts.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::ui {
 
@@ -64,13 +64,13 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
     editor->setVerticalSpacing(10);
-    editor->addWidget(fieldLabel(QStringLiteral("コード"), pnlClient), 0, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("コード"), pnlClient, 110), 0, 0);
     editor->addWidget(nedtWSYU, 0, 1, Qt::AlignLeft);
-    editor->addWidget(fieldLabel(QStringLiteral("ワクチン種別"), pnlClient), 1, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("ワクチン種別"), pnlClient, 110), 1, 0);
     editor->addWidget(edtWSYUNM, 1, 1);
-    editor->addWidget(fieldLabel(QStringLiteral("種別略称"), pnlClient), 2, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("種別略称"), pnlClient, 110), 2, 0);
     editor->addWidget(edtWSYURNM, 2, 1, Qt::AlignLeft);
-    editor->addWidget(fieldLabel(QStringLiteral("間　隔"), pnlClient), 3, 0);
+    editor->addWidget(fieldLabel(QStringLiteral("間　隔"), pnlClient, 110), 3, 0);
     auto* interval = new QHBoxLayout;
     interval->setSpacing(6);
     interval->addWidget(nedtKANKAKU);

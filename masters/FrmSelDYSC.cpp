@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "core/Version.h"
+#include "core/Product.h"
 #include "masters/FrmMasterParts.h"
 #include "masters/FrmMntDYSC.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 namespace rimo::ui {
 
@@ -59,7 +59,7 @@ void TFrmSelDYSC::Proc_Init()
     try {
         Proc_DispDBG();
     } catch (const std::exception&) {
-        ctx_.prompter.message(MsgKind::Error, RIMO_PRODUCT_NAME, "Step-5 Error");
+        ctx_.prompter.message(MsgKind::Error, kApplicationTitle, "Step-5 Error");
     }
 }
 

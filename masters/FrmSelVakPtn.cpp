@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
 #include "masters/FrmMasterParts.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 namespace rimo::ui {
 

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "db/ServerClock.h"
 #include "masters/FrmMasterParts.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::ui {
 namespace {
@@ -131,7 +131,7 @@ TFrmSetCaln::TFrmSetCaln(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     yearEnd->addWidget(new QLabel(QStringLiteral("日"), pnlClient));
     yearEnd->addStretch(1);
     form->addLayout(yearEnd, 5, 1);
-    form->addWidget(fieldLabel(QStringLiteral("前回指定期間"), pnlClient, 110, true), 6, 0);
+    form->addWidget(fieldLabel(QStringLiteral("前回指定期間"), pnlClient, 110, TFieldLabel::Kind::Shown), 6, 0);
     auto* last = new QHBoxLayout;
     last->addWidget(lblFDte);
     last->addWidget(new QLabel(QStringLiteral("～"), pnlClient));

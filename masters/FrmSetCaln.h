@@ -1,8 +1,8 @@
 #pragma once
 #include <array>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "masters/CalendarFill.h"
 
 class QCheckBox;

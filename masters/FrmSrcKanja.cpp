@@ -14,25 +14,19 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Icons.h"
-#include "app/widgets/Labels.h"
 #include "core/Era.h"
 #include "db/Failure.h"
 #include "masters/PatientSearch.h"
+#include "ui/Cursors.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Icons.h"
+#include "ui/Labels.h"
 
 namespace rimo::ui {
 namespace {
 
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new TFieldLabel(text, TFieldLabel::Kind::Input, parent);
-    label->setFixedSize(80, 24);
-    return label;
-}
 
 QLineEdit* textField(const char* name, int maxLength, int width, const QString& hint, QWidget* parent)
 {
@@ -160,13 +154,13 @@ TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent)
     auto* filters = new QGridLayout;
     filters->setHorizontalSpacing(6);
     filters->setVerticalSpacing(6);
-    filters->addWidget(fieldLabel(QStringLiteral("患者カナ"), pnlClient), 0, 0);
+    filters->addWidget(fieldLabel(QStringLiteral("患者カナ"), pnlClient, 80), 0, 0);
     filters->addWidget(edtName, 0, 1);
-    filters->addWidget(fieldLabel(QStringLiteral("電話番号"), pnlClient), 0, 2);
+    filters->addWidget(fieldLabel(QStringLiteral("電話番号"), pnlClient, 80), 0, 2);
     filters->addWidget(edtTel, 0, 3);
-    filters->addWidget(fieldLabel(QStringLiteral("住　　所"), pnlClient), 1, 0);
+    filters->addWidget(fieldLabel(QStringLiteral("住　　所"), pnlClient, 80), 1, 0);
     filters->addWidget(edtAdr, 1, 1, 1, 3);
-    filters->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient), 2, 0);
+    filters->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 80), 2, 0);
     auto* birth = new QHBoxLayout;
     birth->setSpacing(10);
     birth->addWidget(dtpBirth);

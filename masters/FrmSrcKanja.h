@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 
 class QCheckBox;
 class QGroupBox;

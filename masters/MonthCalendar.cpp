@@ -23,11 +23,11 @@ bool MonthCalendar::switchDay(Date day, bool close)
     // The screen pages through months without end; no day outside the
     // storable years is kept.
     if (!isStorableDate(day)) {
-        prompter_.message(MsgKind::Warning, kCalendarTitle, storableDateText("接種不可能日"));
+        prompter_.message(MsgKind::Warning, kApplicationTitle, storableDateText("接種不可能日"));
         return false;
     }
     const db::Params p = db::Params().set("DTE", day);
-    return writeOrWarn(db_, prompter_, kCalendarTitle, "設定に失敗しました。", [&] {
+    return writeOrWarn(db_, prompter_, kApplicationTitle, "設定に失敗しました。", [&] {
         if (close)
             db_.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:DTE,'YYYY-MM-DD'))"
                      " ON CONFLICT (\"DTE\") DO NOTHING",

@@ -1,9 +1,9 @@
 #include "masters/PatientRegister.h"
 
-#include "app/NoraKanja.h"
 #include "core/Text.h"
 #include "db/Row.h"
 #include "masters/MasterWrite.h"
+#include "masters/NoraKanja.h"
 
 namespace rimo {
 namespace {

@@ -1,7 +1,7 @@
 #include "print/CalendarPrint.h"
 
-#include "app/NoraKanja.h"
 #include "db/Row.h"
+#include "masters/NoraKanja.h"
 #include "print/MonthGrid.h"
 #include "print/PrintTexts.h"
 

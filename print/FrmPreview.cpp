@@ -28,10 +28,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/widgets/Icons.h"
-#include "app/widgets/Style.h"
 #include "print/FrmPrnParts.h"
 #include "print/PrintRender.h"
+#include "ui/Icons.h"
+#include "ui/Style.h"
 
 namespace rimo::print {
 

@@ -7,12 +7,12 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "db/Failure.h"
 #include "print/CalendarPrint.h"
 #include "print/FrmPreview.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 namespace rimo::print {
 namespace {

@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
 #include "db/Failure.h"
 #include "db/ServerClock.h"
 #include "print/FrmPreview.h"
 #include "print/OverduePrint.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
 
 namespace rimo::print {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "print/FrmPrnParts.h"
 
 class QComboBox;

@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Style.h"
 #include "print/PrintTexts.h"
 #include "print/SchedulePrint.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/Style.h"
 
 namespace rimo::print {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/widgets/Cursors.h"
+#include "ui/Cursors.h"
 #include <QString>
 
 #include "core/Date.h"

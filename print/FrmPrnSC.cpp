@@ -9,11 +9,11 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
 #include "db/Failure.h"
 #include "print/FrmPreview.h"
 #include "print/SchedulePrint.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
 
 namespace rimo::print {
 namespace {

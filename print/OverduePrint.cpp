@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdio>
 
-#include "app/Startup.h"
 #include "core/Era.h"
+#include "core/Product.h"
 #include "db/Row.h"
 #include "print/PrintTexts.h"
 

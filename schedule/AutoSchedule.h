@@ -5,6 +5,7 @@
 
 #include "core/Clock.h"
 #include "core/Date.h"
+#include "core/Product.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
 #include "schedule/ClosedDays.h"
@@ -14,8 +15,6 @@ namespace rimo::schedule {
 
 // Title of every message of the automatic creation.
 inline constexpr const char* kAutoScTitle = "接種スケジュール作成";
-// The schedule screens' window caption, the title of the next-open-day warning.
-inline constexpr const char* kScheduleCaption = "小児ワクチン接種スケジュール";
 // A plan whose day under consideration passes this many days after the start
 // date can never be completed (its masters do not allow it): it stops.
 inline constexpr int kMaxPlanDays = 40000;

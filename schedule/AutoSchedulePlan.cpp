@@ -51,7 +51,7 @@ bool AutoSchedule::Func_Plan()
 
     for (;;) {
         int Dsu = 0;
-        dteW = caln->Func_GetNext(dteW, prompter_, kScheduleCaption);
+        dteW = caln->Func_GetNext(dteW, prompter_, kApplicationTitle);
         if (dteW > lastDay) {
             // Masters that can never be satisfied would keep the loop going.
             for (const Trec& r : aryRec_)

@@ -18,11 +18,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "core/Era.h"
 #include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
@@ -30,6 +25,11 @@
 #include "schedule/AutoScVaccines.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "ui/Cursors.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
@@ -39,12 +39,6 @@ using schedule::kAutoScTitle;
 const char* const kSection = "AUTOSC";
 
 // The hourglass while the schedule is planned and stored; a message shown
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
-{
-    auto* label = new TFieldLabel(text, kind, parent);
-    label->setFixedSize(100, 24);
-    return label;
-}
 
 TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 {
@@ -262,43 +256,43 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent)
     number->addWidget(nedtID);
     number->addWidget(sbSrc);
     number->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient), 0, 0);
+    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 100), 0, 0);
     form->addLayout(number, 0, 1);
     form->addWidget(lblKANA, 1, 1);
-    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, TFieldLabel::Kind::Shown), 2, 0);
+    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 100, TFieldLabel::Kind::Shown), 2, 0);
     form->addWidget(lblNAME, 2, 1);
     auto* birth = new QHBoxLayout;
     birth->setSpacing(6);
     birth->addWidget(lblBIRTH);
     birth->addSpacing(10);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, TFieldLabel::Kind::Shown));
+    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 100, TFieldLabel::Kind::Shown));
     birth->addWidget(lblSEX);
     birth->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, TFieldLabel::Kind::Shown), 3, 0);
+    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 100, TFieldLabel::Kind::Shown), 3, 0);
     form->addLayout(birth, 3, 1);
     auto* start = new QHBoxLayout;
     start->setSpacing(6);
     start->addWidget(dtpSDte);
     start->addWidget(BitBtn1);
     start->addSpacing(10);
-    start->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, TFieldLabel::Kind::Shown));
+    start->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, 100, TFieldLabel::Kind::Shown));
     start->addWidget(lblAGE);
     start->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient), 4, 0);
+    form->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient, 100), 4, 0);
     form->addLayout(start, 4, 1);
     auto* options = new QHBoxLayout;
     options->setSpacing(10);
     options->addWidget(doujiFrame);
     options->addWidget(cbDouji);
     options->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("同時接種"), pnlClient), 5, 0);
+    form->addWidget(fieldLabel(QStringLiteral("同時接種"), pnlClient, 100), 5, 0);
     form->addLayout(options, 5, 1);
     auto* dmax = new QHBoxLayout;
     dmax->setSpacing(8);
     dmax->addWidget(nedtDmax);
     dmax->addWidget(new QLabel(QStringLiteral("※未指定は同時接種数制限無し"), pnlClient));
     dmax->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("最大同時接種数"), pnlClient), 6, 0);
+    form->addWidget(fieldLabel(QStringLiteral("最大同時接種数"), pnlClient, 100), 6, 0);
     form->addLayout(dmax, 6, 1);
     form->setColumnStretch(1, 1);
 
@@ -321,7 +315,7 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent)
 
     auto* note = new QHBoxLayout;
     note->setSpacing(6);
-    note->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient));
+    note->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient, 100));
     note->addWidget(edtBiko, 1);
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -371,7 +365,7 @@ void TFrmAutoSC::Proc_Init()
     applyDoujiRule();
     try {
         schedule::DailyClosedDays caln(*context_.db);
-        dtpSDte->setDate(caln.Func_GetNext(clock_.today(), context_.prompter, schedule::kScheduleCaption));
+        dtpSDte->setDate(caln.Func_GetNext(clock_.today(), context_.prompter, kApplicationTitle));
         Proc_Vakzin();
         Proc_DspKanja();
     } catch (const std::exception& e) {
@@ -447,7 +441,7 @@ void TFrmAutoSC::BitBtn1Click()
 {
     try {
         schedule::DailyClosedDays caln(*context_.db);
-        dtpSDte->setDate(caln.Func_GetNext(dtpSDte->date().addDays(1), context_.prompter, schedule::kScheduleCaption));
+        dtpSDte->setDate(caln.Func_GetNext(dtpSDte->date().addDays(1), context_.prompter, kApplicationTitle));
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
     }

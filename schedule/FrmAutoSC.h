@@ -3,8 +3,8 @@
 
 #include <QTreeWidget>
 
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "core/Date.h"
 #include "db/ServerClock.h"
 #include "schedule/AutoSchedule.h"

@@ -10,12 +10,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "core/Era.h"
 #include "db/Failure.h"
 #include "masters/CustomPatterns.h"
@@ -26,6 +20,12 @@
 #include "schedule/CustomPatternDoses.h"
 #include "schedule/CustomPatternPlan.h"
 #include "schedule/DateRules.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
@@ -33,12 +33,6 @@ namespace {
 using schedule::kDokujiScreenTitle;
 using schedule::kDokujiTitle;
 
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
-{
-    auto* label = new TFieldLabel(text, kind, parent);
-    label->setFixedSize(90, 24);
-    return label;
-}
 
 TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 {
@@ -124,36 +118,36 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     number->addWidget(nedtID);
     number->addWidget(sbSrc);
     number->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient), 0, 0);
+    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 90), 0, 0);
     form->addLayout(number, 0, 1);
     form->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, TFieldLabel::Kind::Shown), 2, 0);
+    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 90, TFieldLabel::Kind::Shown), 2, 0);
     form->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
     auto* birth = new QHBoxLayout;
     birth->setSpacing(6);
     birth->addWidget(lblBIRTH);
     birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, TFieldLabel::Kind::Shown));
+    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 90, TFieldLabel::Kind::Shown));
     birth->addWidget(lblSEX);
     birth->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, TFieldLabel::Kind::Shown), 3, 0);
+    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 90, TFieldLabel::Kind::Shown), 3, 0);
     form->addLayout(birth, 3, 1);
     auto* start = new QHBoxLayout;
     start->setSpacing(6);
     start->addWidget(dtpSDte);
     start->addWidget(BitBtn1);
     start->addSpacing(8);
-    start->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, TFieldLabel::Kind::Shown));
+    start->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, 90, TFieldLabel::Kind::Shown));
     start->addWidget(lblAGE);
     start->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient), 4, 0);
+    form->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient, 90), 4, 0);
     form->addLayout(start, 4, 1);
-    form->addWidget(fieldLabel(QStringLiteral("独自予定"), pnlClient), 5, 0);
+    form->addWidget(fieldLabel(QStringLiteral("独自予定"), pnlClient, 90), 5, 0);
     form->addWidget(cmbDokuji, 5, 1, Qt::AlignLeft);
     form->setColumnStretch(1, 1);
     auto* note = new QHBoxLayout;
     note->setSpacing(6);
-    note->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient));
+    note->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient, 90));
     note->addWidget(edtBiko, 1);
 
     auto* layout = new QVBoxLayout(pnlClient);

@@ -1,6 +1,6 @@
 #pragma once
-#include "app/screens/AppContext.h"
-#include "app/screens/FrmBase.h"
+#include "ui/AppContext.h"
+#include "ui/FrmBase.h"
 #include "core/Date.h"
 #include "db/ServerClock.h"
 

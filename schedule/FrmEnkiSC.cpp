@@ -10,12 +10,12 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Style.h"
 #include "db/Failure.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/ClosedDays.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {

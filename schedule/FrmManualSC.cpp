@@ -9,29 +9,22 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Panel.h"
-#include "app/widgets/Style.h"
 #include "daily/FrmMeiVakzin.h"
 #include "db/Failure.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/FrmMntSC.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Panel.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
 
-using schedule::kScheduleCaption;
 
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Shown)
-{
-    auto* label = new TFieldLabel(text, kind, parent);
-    label->setFixedSize(90, 24);
-    return label;
-}
 
 TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 {
@@ -77,21 +70,21 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     number->addWidget(nedtID);
     number->addWidget(sbSrc);
     number->addStretch(1);
-    grid->addWidget(fieldLabel(QStringLiteral("患者番号"), panel, TFieldLabel::Kind::Input), 0, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("患者番号"), panel, 90, TFieldLabel::Kind::Input), 0, 0);
     grid->addLayout(number, 0, 1);
     grid->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    grid->addWidget(fieldLabel(QStringLiteral("患者氏名"), panel), 2, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("患者氏名"), panel, 90, TFieldLabel::Kind::Shown), 2, 0);
     grid->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
     auto* birth = new QHBoxLayout;
     birth->setSpacing(6);
     birth->addWidget(lblBIRTH);
     birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), panel));
+    birth->addWidget(fieldLabel(QStringLiteral("性　別"), panel, 90, TFieldLabel::Kind::Shown));
     birth->addWidget(lblSEX);
     birth->addStretch(1);
-    grid->addWidget(fieldLabel(QStringLiteral("生年月日"), panel), 3, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("生年月日"), panel, 90, TFieldLabel::Kind::Shown), 3, 0);
     grid->addLayout(birth, 3, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("備　考"), panel), 4, 0);
+    grid->addWidget(fieldLabel(QStringLiteral("備　考"), panel, 90, TFieldLabel::Kind::Shown), 4, 0);
     grid->addWidget(lblBIKO, 4, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
     auto* panelLayout = new QVBoxLayout(panel);
@@ -150,7 +143,7 @@ template <typename F> void TFrmManualSC::guarded(F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        db::reportFailure(context_.prompter, MsgKind::Error, kScheduleCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
     }
 }
 

@@ -13,29 +13,22 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "db/Failure.h"
 #include "schedule/FrmWarning.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
 
 using schedule::kDoseRows;
-using schedule::kScheduleCaption;
 
 const QColor kMoneyGreen(192, 220, 192); // "任意"
 const QColor kSkyBlue(166, 202, 240); // "定期"
 const char* const kRowCaptions[] = { "", "２回目", "３回目", "４回目", "５回目", "６回目", "７回目" };
 
-TFieldLabel* fieldLabel(const QString& text, QWidget* parent, TFieldLabel::Kind kind = TFieldLabel::Kind::Input)
-{
-    auto* label = new TFieldLabel(text, kind, parent);
-    label->setFixedSize(84, 24);
-    return label;
-}
 
 TWakuLabel* shownValue(const QString& name, int width, QWidget* parent)
 {
@@ -99,19 +92,19 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     auto* patient = new QGridLayout;
     patient->setHorizontalSpacing(6);
     patient->setVerticalSpacing(3);
-    patient->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, TFieldLabel::Kind::Shown), 0, 0);
+    patient->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 84, TFieldLabel::Kind::Shown), 0, 0);
     patient->addWidget(lblID, 0, 1, Qt::AlignLeft);
     patient->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    patient->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, TFieldLabel::Kind::Shown), 2, 0);
+    patient->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 84, TFieldLabel::Kind::Shown), 2, 0);
     patient->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
     auto* birth = new QHBoxLayout;
     birth->setSpacing(6);
     birth->addWidget(lblBIRTH);
     birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, TFieldLabel::Kind::Shown));
+    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 84, TFieldLabel::Kind::Shown));
     birth->addWidget(lblSEX);
     birth->addStretch(1);
-    patient->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, TFieldLabel::Kind::Shown), 3, 0);
+    patient->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 84, TFieldLabel::Kind::Shown), 3, 0);
     patient->addLayout(birth, 3, 1);
     patient->setColumnStretch(1, 1);
 
@@ -132,7 +125,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     lblNINI->setAutoFillBackground(true);
     auto* vaccine = new QHBoxLayout;
     vaccine->setSpacing(6);
-    vaccine->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient));
+    vaccine->addWidget(fieldLabel(QStringLiteral("ワクチン"), pnlClient, 84));
     vaccine->addWidget(cmbVakzin);
     vaccine->addWidget(lblSYUNM);
     vaccine->addWidget(lblNINI);
@@ -156,7 +149,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     options->setContentsMargins(8, 4, 8, 6);
     options->setHorizontalSpacing(8);
     options->setVerticalSpacing(4);
-    TFieldLabel* doujiLabel = fieldLabel(QStringLiteral("同時接種"), group);
+    TFieldLabel* doujiLabel = fieldLabel(QStringLiteral("同時接種"), group, 84);
     doujiLabel->setFixedWidth(110);
     options->addWidget(doujiLabel, 0, 0);
     auto* douji = new QHBoxLayout;
@@ -167,7 +160,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     douji->addWidget(cbDouji);
     douji->addStretch(1);
     options->addLayout(douji, 0, 1);
-    TFieldLabel* dmaxLabel = fieldLabel(QStringLiteral("最大同時接種数"), group);
+    TFieldLabel* dmaxLabel = fieldLabel(QStringLiteral("最大同時接種数"), group, 84);
     dmaxLabel->setFixedWidth(110);
     options->addWidget(dmaxLabel, 1, 0);
     auto* dmax = new QHBoxLayout;
@@ -202,12 +195,12 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     QSizePolicy keep = lblSCs[0]->sizePolicy();
     keep.setRetainSizeWhenHidden(true);
     lblSCs[0]->setSizePolicy(keep);
-    dates->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient), 0, 0);
+    dates->addWidget(fieldLabel(QStringLiteral("接種開始日"), pnlClient, 84), 0, 0);
     dates->addWidget(dtpDates[0], 0, 1);
     dates->addWidget(bbtnNextDays[0], 0, 2);
     dates->addWidget(bbtnToDay, 0, 3);
     dates->addWidget(lblSCs[0], 0, 4);
-    dates->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, TFieldLabel::Kind::Shown), 1, 0);
+    dates->addWidget(fieldLabel(QStringLiteral("開始日年齢"), pnlClient, 84, TFieldLabel::Kind::Shown), 1, 0);
     dates->addWidget(lblAGEs[0], 1, 1, Qt::AlignLeft);
     dates->addWidget(bbtnAutoDay, 1, 2, 1, 2, Qt::AlignLeft);
     auto heading = [this](const QString& text) {
@@ -220,7 +213,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     dates->addWidget(heading(QStringLiteral("接種時年齢")), 2, 4, 1, 2);
     for (int n = 2; n <= kDoseRows; ++n) {
         const size_t i = size_t(n - 1);
-        lblRows[i] = fieldLabel(QString::fromUtf8(kRowCaptions[n - 1]), pnlClient);
+        lblRows[i] = fieldLabel(QString::fromUtf8(kRowCaptions[n - 1]), pnlClient, 84);
         lblRows[i]->setObjectName(QStringLiteral("lblRow") + suffix(n));
         dates->addWidget(lblRows[i], n + 1, 0);
         dates->addWidget(dtpDates[i], n + 1, 1);
@@ -236,7 +229,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     edtBiko->setMaxLength(128);
     auto* remark = new QHBoxLayout;
     remark->setSpacing(6);
-    remark->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient));
+    remark->addWidget(fieldLabel(QStringLiteral("備　考"), pnlClient, 84));
     remark->addWidget(edtBiko, 1);
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -273,7 +266,7 @@ template <typename F> void TFrmMntSC::guarded(F&& f)
     try {
         f();
     } catch (const std::exception& e) {
-        db::reportFailure(context_.prompter, MsgKind::Error, kScheduleCaption, e);
+        db::reportFailure(context_.prompter, MsgKind::Error, kApplicationTitle, e);
     }
 }
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Icons.h"
-#include "app/widgets/Panel.h"
-#include "app/widgets/Style.h"
 #include "schedule/SingleVaccineEditor.h"
+#include "ui/Icons.h"
+#include "ui/Panel.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/NoraKanja.h"
-#include "app/Startup.h"
 #include "core/DoseKey.h"
+#include "core/Product.h"
 #include "db/Failure.h"
 #include "db/Row.h"
+#include "masters/NoraKanja.h"
 #include "schedule/AutoSchedule.h"
 #include "schedule/ScheduleStore.h"
 
@@ -99,7 +99,7 @@ bool ManualScheduleList::Func_BefAdd(long long pID)
 {
     patient_ = Func_ReadPatient(db_, pID);
     if (!patient_.found) {
-        prompter_.message(MsgKind::Warning, kScheduleCaption, "有効な患者番号を入力してから追加してください。");
+        prompter_.message(MsgKind::Warning, kApplicationTitle, "有効な患者番号を入力してから追加してください。");
         return false;
     }
     if (FKNO != 0
@@ -107,7 +107,7 @@ bool ManualScheduleList::Func_BefAdd(long long pID)
                     " AND \"WCD\" NOT IN (SELECT DISTINCT \"WCD\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO)",
                   Params().set("KNO", FKNO))
                .empty()) {
-        prompter_.message(MsgKind::Warning, kScheduleCaption, "追加接種可能なワクチンがありません。");
+        prompter_.message(MsgKind::Warning, kApplicationTitle, "追加接種可能なワクチンがありません。");
         return false;
     }
     return true;
@@ -123,7 +123,7 @@ void ManualScheduleList::Proc_AfterAdd(int editorKNO)
 bool ManualScheduleList::Func_ChkPtn(int pWCD, int pWPTN)
 {
     const auto warn = [&](const char* text) {
-        prompter_.message(MsgKind::Warning, kScheduleCaption, text);
+        prompter_.message(MsgKind::Warning, kApplicationTitle, text);
         return false;
     };
     const auto p = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN",
@@ -158,7 +158,7 @@ bool ManualScheduleList::Func_Delete(int pWCD)
         removed = store.deleteVaccine(FKNO, pWCD);
         tx.commit();
     } catch (const ScheduleChanged&) {
-        prompter_.message(MsgKind::Warning, kScheduleCaption, kScheduleChangedText);
+        prompter_.message(MsgKind::Warning, kApplicationTitle, kScheduleChangedText);
         return false;
     } catch (const std::exception& e) {
         prompter_.message(MsgKind::Error, kAutoScTitle, db::withReason("作成に失敗しました。", e));
@@ -175,7 +175,7 @@ bool ManualScheduleList::Proc_Del(size_t row)
 {
     if (row >= rows_.size()) return false;
     const ManualScRow r = rows_[row];
-    if (!prompter_.ask(MsgKind::Information, kScheduleCaption, r.WNAME + "をスケジュールから削除してよろしいですか？"))
+    if (!prompter_.ask(MsgKind::Information, kApplicationTitle, r.WNAME + "をスケジュールから削除してよろしいですか？"))
         return false;
     if (!Func_Delete(r.WCD)) return false;
     Proc_DispDBG();

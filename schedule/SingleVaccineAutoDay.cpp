@@ -34,7 +34,7 @@ bool SingleVaccineEditor::Proc_AutoDay()
         // vaccination is off or the first visit is to be alone.
         const bool alone = !options.douji || (options.firstAlone && s == 0);
         for (;;) {
-            dteW = caln.Func_GetNext(dteW, prompter_, kScheduleCaption);
+            dteW = caln.Func_GetNext(dteW, prompter_, kApplicationTitle);
             const int MAge = Func_GetMAge(dteW, birth);
             if (s == 0) {
                 if (rec.ENDM < MAge)

@@ -185,25 +185,25 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
     focusRow_ = 0;
     warnings_.clear();
     const TVakzin* v = selectedVaccine();
-    if (!v) return refuse(kScheduleCaption, "ワクチンが選択されていません。", Focus::VaccineList);
-    if (hasControlCharacter(BIKO)) return refuse(kScheduleCaption, controlCharacterText("備考"), Focus::Note);
+    if (!v) return refuse(kApplicationTitle, "ワクチンが選択されていません。", Focus::VaccineList);
+    if (hasControlCharacter(BIKO)) return refuse(kApplicationTitle, controlCharacterText("備考"), Focus::Note);
     // Rows may hold any date a caller set, or one moved on by "次接種可能日".
     if (!isStorableDate(date(1)))
-        return refuse(kScheduleCaption, storableDateText("接種開始日"), Focus::DateField, 1);
+        return refuse(kApplicationTitle, storableDateText("接種開始日"), Focus::DateField, 1);
 
     // Without a birth date no age window can be reached.
     const int msu = Func_GetMAge(date(1), FBirth());
     const auto kaisu = FBirth().isNull() ? std::nullopt : patternDoses(v->WCD, msu);
     if (!kaisu)
-        return refuse(kScheduleCaption, "指定された接種開始日では使用できないワクチンです。", Focus::VaccineList);
+        return refuse(kApplicationTitle, "指定された接種開始日では使用できないワクチンです。", Focus::VaccineList);
 
     Date prev = date(1);
     for (int n = 2; n <= kDoseRows && n <= *kaisu; ++n) {
         if (!isStorableDate(date(n)))
-            return refuse(kScheduleCaption, storableDateText(std::to_string(n) + "回目の接種日"), Focus::DateField, n);
+            return refuse(kApplicationTitle, storableDateText(std::to_string(n) + "回目の接種日"), Focus::DateField, n);
         if (date(n) <= prev)
             return refuse(
-                kScheduleCaption, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField, n);
+                kApplicationTitle, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField, n);
         prev = date(n);
     }
 

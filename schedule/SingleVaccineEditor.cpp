@@ -40,7 +40,7 @@ bool SingleVaccineEditor::Proc_Init()
     if (!Func_LoadVaccines()) return false;
     if (FUPDKBN != 2) {
         RangeClosedDays caln(db_);
-        dates_.fill(caln.Func_GetNext(clock_.today(), prompter_, kScheduleCaption));
+        dates_.fill(caln.Func_GetNext(clock_.today(), prompter_, kApplicationTitle));
         select(-1);
         return true;
     }
@@ -55,7 +55,7 @@ bool SingleVaccineEditor::Func_LoadPatient()
 {
     patient_ = Func_ReadPatient(db_, FID);
     if (patient_.found) return true;
-    return refuse(kScheduleCaption, "患者情報が削除されました。");
+    return refuse(kApplicationTitle, "患者情報が削除されました。");
 }
 
 void SingleVaccineEditor::Func_LoadSchedule()
@@ -91,7 +91,7 @@ bool SingleVaccineEditor::Func_LoadVaccines()
         vaccines_.push_back({ db::intOf(col(r, "WCD")), db::textOf(col(r, "WNAME")), db::textOf(col(r, "WSYURNM")),
             db::intOf(col(r, "NINI")) });
     if (!vaccines_.empty()) return true;
-    return refuse(kScheduleCaption,
+    return refuse(kApplicationTitle,
         FUPDKBN == 2 ? "修正対象のワクチンが削除されました。" : "追加接種可能なワクチンがありません。");
 }
 
@@ -125,7 +125,7 @@ void SingleVaccineEditor::Proc_NextDay(int n)
 {
     if (n < 1 || n > kDoseRows) return;
     RangeClosedDays caln(db_);
-    dates_[size_t(n - 1)] = caln.Func_GetNext(date(n).addDays(1), prompter_, kScheduleCaption);
+    dates_[size_t(n - 1)] = caln.Func_GetNext(date(n).addDays(1), prompter_, kApplicationTitle);
 }
 
 void SingleVaccineEditor::Proc_ToDay()
@@ -230,7 +230,7 @@ bool SingleVaccineEditor::Func_Update()
 bool SingleVaccineEditor::Proc_Exec(const WarningDialog& dialog)
 {
     if (!Func_BefCheck(dialog)) return false;
-    if (!prompter_.ask(MsgKind::Information, kScheduleCaption, "作成します。よろしいですか？")) return false;
+    if (!prompter_.ask(MsgKind::Information, kApplicationTitle, "作成します。よろしいですか？")) return false;
     return Func_Update();
 }
 

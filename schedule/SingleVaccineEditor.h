@@ -17,7 +17,7 @@
 namespace rimo::schedule {
 
 // Title band of the single-vaccine editor; its messages carry the window
-// caption kScheduleCaption or the operation title kAutoScTitle.
+// caption kApplicationTitle or the operation title kAutoScTitle.
 inline constexpr const char* kMntScBand = "接種スケジュール手動作成";
 // The warning dialog that lists the findings of the check before saving.
 inline constexpr const char* kWarningCaption = "ワーニング情報";

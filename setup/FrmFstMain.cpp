@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Cursors.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Style.h"
 #include "core/Text.h"
 #include "setup/DatabaseSetup.h"
+#include "ui/Cursors.h"
+#include "ui/Labels.h"
+#include "ui/Style.h"
 
 namespace rimo::setup {
 

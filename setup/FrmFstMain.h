@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "app/screens/FrmBase.h"
+#include "ui/FrmBase.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
 

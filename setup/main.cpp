@@ -3,11 +3,11 @@
 #include <QApplication>
 #include <QStyleFactory>
 
-#include "app/screens/QtPrompter.h"
-#include "app/widgets/Style.h"
 #include "core/Log.h"
 #include "core/Settings.h"
 #include "setup/FrmFstMain.h"
+#include "ui/QtPrompter.h"
+#include "ui/Style.h"
 
 int main(int argc, char* argv[])
 {

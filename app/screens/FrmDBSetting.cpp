@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app/Startup.h"
-#include "app/widgets/Icons.h"
-#include "app/widgets/KeyPreview.h"
-#include "app/widgets/Style.h"
+#include "ui/Icons.h"
+#include "ui/KeyPreview.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 

@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Icons.h"
-#include "app/widgets/KeyPreview.h"
-#include "app/widgets/Style.h"
 #include "db/Failure.h"
+#include "ui/Icons.h"
+#include "ui/KeyPreview.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {

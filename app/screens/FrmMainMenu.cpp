@@ -14,14 +14,14 @@
 #include "app/screens/FrmVer.h"
 #include "app/screens/Help.h"
 #include "app/screens/ScreenWiring.h"
-#include "app/widgets/Icons.h"
 #include "backup/FrmBackUp.h"
 #include "backup/FrmRestore.h"
+#include "core/Product.h"
 #include "print/FrmPrnCaln.h"
 #include "print/FrmPrnMi.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/Style.h"
-#include "core/Version.h"
+#include "ui/Icons.h"
+#include "ui/Labels.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 
@@ -172,7 +172,7 @@ void TFrmMainMenu::mnuMaintenanceClick()
 void TFrmMainMenu::mnuVersionClick()
 {
     TFrmVer about(this);
-    about.FstrName = QStringLiteral(RIMO_PRODUCT_NAME);
+    about.FstrName = QString::fromUtf8(kApplicationTitle);
     about.exec();
 }
 

@@ -9,15 +9,15 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/widgets/Style.h"
-#include "core/Version.h"
+#include "core/Product.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 
 TFrmVer::TFrmVer(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(QStringLiteral(RIMO_PRODUCT_NAME));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setFont(screenFont(13));
 
     auto* box = new QFrame(this);

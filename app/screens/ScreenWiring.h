@@ -1,5 +1,5 @@
 #pragma once
-#include "app/screens/AppContext.h"
+#include "ui/AppContext.h"
 
 class QWidget;
 

@@ -5,13 +5,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "core/Era.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/FrmAutoSC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

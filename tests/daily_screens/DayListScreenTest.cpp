@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
 #include "daily/FrmDaySC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/DateEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -8,15 +8,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "daily/FrmDaySC.h"
 #include "daily/FrmMainSelect.h"
 #include "masters/FrmMntKanja.h"
 #include "schedule/DateRules.h"
 #include "schedule/FrmAutoSC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

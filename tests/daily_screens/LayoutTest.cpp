@@ -10,14 +10,14 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/NumberEdit.h"
 #include "daily/FrmDaySC.h"
 #include "daily/FrmMainSelect.h"
 #include "masters/FrmMntKanja.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/FrmAutoSC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

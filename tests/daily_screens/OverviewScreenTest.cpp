@@ -1,11 +1,11 @@
 #include <QCheckBox>
 #include <QPushButton>
 
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "daily/FrmMainSelect.h"
 #include "schedule/FrmAutoSC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 using namespace rimo;
 using namespace rimo::ui;

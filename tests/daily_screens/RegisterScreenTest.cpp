@@ -6,13 +6,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "masters/FrmMntKanja.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/DateRules.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -2,13 +2,13 @@
 #include <QDate>
 #include <QLabel>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "db/ServerClock.h"
 #include "masters/FrmMntCaln.h"
 #include "masters/FrmSetCaln.h"
 #include "tests/masters_screens/MastersFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

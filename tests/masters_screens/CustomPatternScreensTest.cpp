@@ -1,11 +1,11 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "app/widgets/NumberEdit.h"
 #include "masters/FrmMntDYSC.h"
 #include "masters/FrmSelDYSC.h"
 #include "masters/FrmSelVakPtn.h"
 #include "tests/masters_screens/MastersFixture.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

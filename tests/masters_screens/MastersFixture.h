@@ -8,16 +8,16 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/Session.h"
-#include "app/screens/AppContext.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
 #include "core/Prompter.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "db/Database.h"
 #include "db/Row.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/AppContext.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 namespace rimo::test {
 

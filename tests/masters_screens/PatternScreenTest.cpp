@@ -1,10 +1,10 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "masters/FrmMntVakPtn.h"
 #include "tests/masters_screens/MastersFixture.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

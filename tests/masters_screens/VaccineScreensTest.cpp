@@ -3,10 +3,10 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 
-#include "app/widgets/NumberEdit.h"
 #include "masters/FrmMntVakzin.h"
 #include "masters/FrmMntVakzinsyu.h"
 #include "tests/masters_screens/MastersFixture.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "app/screens/AppContext.h"
 #include "print/FrmPreview.h"
 #include "tests/print/PrintFixture.h"
 #include "tests/screens/ScreenTestSupport.h"
+#include "ui/AppContext.h"
 
 namespace rimo::test {
 

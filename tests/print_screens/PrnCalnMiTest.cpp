@@ -2,14 +2,14 @@
 #include <QDate>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "core/Era.h"
 #include "db/ServerClock.h"
 #include "print/FrmPrnCaln.h"
 #include "print/FrmPrnMi.h"
 #include "tests/print_screens/PrintScreenFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::print;

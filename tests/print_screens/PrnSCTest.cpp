@@ -4,10 +4,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
 #include "print/FrmPrnSC.h"
 #include "tests/print_screens/PrintScreenFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
 
 using namespace rimo;
 using namespace rimo::print;

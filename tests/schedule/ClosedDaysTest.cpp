@@ -28,12 +28,12 @@ TEST_F(ClosedDaysTest, NextOpenDaySkipsClosedDaysUpToOneHundred)
         ClosedDaySource& caln = kind == 0 ? static_cast<ClosedDaySource&>(daily) : ranged;
         ScriptedPrompter prompter;
 
-        EXPECT_EQ(caln.Func_GetNext(day("2021-01-01"), prompter, kScheduleCaption), day("2021-01-01"));
-        EXPECT_EQ(caln.Func_GetNext(day("2021-01-02"), prompter, kScheduleCaption), day("2021-01-04"));
-        EXPECT_EQ(caln.Func_GetNext(day("2022-03-01"), prompter, kScheduleCaption), day("2022-06-08"));
+        EXPECT_EQ(caln.Func_GetNext(day("2021-01-01"), prompter, kApplicationTitle), day("2021-01-01"));
+        EXPECT_EQ(caln.Func_GetNext(day("2021-01-02"), prompter, kApplicationTitle), day("2021-01-04"));
+        EXPECT_EQ(caln.Func_GetNext(day("2022-03-01"), prompter, kApplicationTitle), day("2022-06-08"));
         EXPECT_TRUE(prompter.records().empty());
 
-        EXPECT_EQ(caln.Func_GetNext(day("2021-03-01"), prompter, kScheduleCaption), day("2021-03-01"));
+        EXPECT_EQ(caln.Func_GetNext(day("2021-03-01"), prompter, kApplicationTitle), day("2021-03-01"));
         ASSERT_EQ(prompter.records().size(), 1u);
         EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
         EXPECT_EQ(prompter.records()[0].title, "小児ワクチン接種スケジュール");

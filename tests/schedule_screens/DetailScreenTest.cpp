@@ -4,13 +4,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/Labels.h"
 #include "daily/FrmMeiVakzin.h"
 #include "print/FrmPrnSC.h"
 #include "schedule/FrmEnkiSC.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/Labels.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -2,13 +2,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "db/ServerClock.h"
 #include "schedule/FrmDokujiSC.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

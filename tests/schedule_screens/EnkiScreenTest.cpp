@@ -3,9 +3,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
 #include "schedule/FrmEnkiSC.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
+#include "ui/DateEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -1,14 +1,14 @@
 #include <QComboBox>
 #include <QPushButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Grid.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "daily/FrmMeiVakzin.h"
 #include "schedule/FrmManualSC.h"
 #include "schedule/FrmMntSC.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Grid.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

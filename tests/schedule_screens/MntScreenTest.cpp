@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
 #include "db/ServerClock.h"
 #include "schedule/FrmMntSC.h"
 #include "schedule/FrmWarning.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
+#include "ui/DateEdit.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
 
 using namespace rimo;
 using namespace rimo::ui;

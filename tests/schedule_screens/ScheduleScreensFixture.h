@@ -12,15 +12,15 @@
 #include <QTest>
 #include <QWidget>
 
-#include "app/Session.h"
-#include "app/screens/AppContext.h"
-#include "app/widgets/GridModel.h"
 #include "core/Prompter.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "db/Database.h"
 #include "db/Row.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/AppContext.h"
+#include "ui/GridModel.h"
 
 namespace rimo::test {
 

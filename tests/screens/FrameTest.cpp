@@ -7,9 +7,9 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-#include "app/screens/FrmBase.h"
-#include "app/widgets/Style.h"
 #include "tests/screens/ScreenTestSupport.h"
+#include "ui/FrmBase.h"
+#include "ui/Style.h"
 
 using namespace rimo;
 using namespace rimo::ui;

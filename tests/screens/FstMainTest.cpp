@@ -4,11 +4,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/widgets/Style.h"
 #include "db/Database.h"
 #include "setup/FrmFstMain.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/Style.h"
 
 using namespace rimo;
 using setup::TFrmFstMain;

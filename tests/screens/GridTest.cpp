@@ -2,11 +2,11 @@
 
 #include <QHeaderView>
 
-#include "app/widgets/Grid.h"
-#include "app/widgets/GridModel.h"
 #include "db/Database.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/Grid.h"
+#include "ui/GridModel.h"
 
 using namespace rimo;
 using namespace rimo::ui;

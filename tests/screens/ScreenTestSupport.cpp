@@ -5,7 +5,7 @@
 
 #include <QTimer>
 
-#include "app/widgets/Style.h"
+#include "ui/Style.h"
 
 namespace rimo::test {
 namespace {

@@ -5,10 +5,10 @@
 #include <QSignalSpy>
 
 #include "app/screens/Help.h"
-#include "app/screens/QtPrompter.h"
 #include "app/screens/SingleInstance.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/QtPrompter.h"
 
 using namespace rimo;
 using namespace rimo::ui;

@@ -6,16 +6,16 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "app/screens/AppContext.h"
 #include "app/screens/FrmDBSetting.h"
 #include "app/screens/FrmLogIn.h"
 #include "app/screens/FrmMainMenu.h"
 #include "app/screens/FrmMntMenu.h"
 #include "app/screens/FrmVer.h"
-#include "app/widgets/Labels.h"
 #include "core/Version.h"
 #include "tests/screens/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
+#include "ui/AppContext.h"
+#include "ui/Labels.h"
 
 using namespace rimo;
 using namespace rimo::ui;

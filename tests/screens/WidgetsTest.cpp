@@ -2,12 +2,12 @@
 
 #include <QLineEdit>
 
-#include "app/widgets/DateEdit.h"
-#include "app/widgets/DateEntry.h"
-#include "app/widgets/Labels.h"
-#include "app/widgets/NumberEdit.h"
-#include "app/widgets/Style.h"
 #include "tests/screens/ScreenTestSupport.h"
+#include "ui/DateEdit.h"
+#include "ui/DateEntry.h"
+#include "ui/Labels.h"
+#include "ui/NumberEdit.h"
+#include "ui/Style.h"
 
 using namespace rimo;
 using namespace rimo::ui;

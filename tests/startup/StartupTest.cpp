@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "app/Login.h"
-#include "app/NoraKanja.h"
 #include "app/Startup.h"
 #include "db/Row.h"
+#include "masters/NoraKanja.h"
 #include "tests/support/TestCluster.h"
 
 using namespace rimo;

@@ -1,4 +1,4 @@
-#include "app/widgets/KeyPreview.h"
+#include "ui/KeyPreview.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,4 +1,4 @@
-#include "app/widgets/DateEntry.h"
+#include "ui/DateEntry.h"
 
 #include <QRegularExpression>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "app/widgets/Grid.h"
+#include "ui/Grid.h"
 
 #include <QEvent>
 #include <QHeaderView>

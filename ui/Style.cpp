@@ -1,4 +1,4 @@
-#include "app/widgets/Style.h"
+#include "ui/Style.h"
 
 #include <QGuiApplication>
 #include <QScreen>

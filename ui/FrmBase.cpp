@@ -1,4 +1,4 @@
-#include "app/screens/FrmBase.h"
+#include "ui/FrmBase.h"
 
 #include <QScreen>
 
@@ -8,11 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/widgets/Icons.h"
-#include "app/widgets/KeyPreview.h"
-#include "app/widgets/Panel.h"
-#include "app/widgets/Style.h"
-#include "core/Version.h"
+#include "core/Product.h"
+#include "ui/Icons.h"
+#include "ui/KeyPreview.h"
+#include "ui/Panel.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {
@@ -39,7 +39,7 @@ protected:
 
 TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral(RIMO_PRODUCT_NAME));
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(screenFont(13));
     setStyleSheet(focusColourSheet());

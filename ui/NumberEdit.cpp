@@ -1,4 +1,4 @@
-#include "app/widgets/NumberEdit.h"
+#include "ui/NumberEdit.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/widgets/DateEdit.h"
+#include "ui/DateEdit.h"
 
 #include <QAction>
 #include <QApplication>
@@ -6,8 +6,8 @@
 #include <QDate>
 #include <QVBoxLayout>
 
-#include "app/widgets/Icons.h"
 #include "core/Era.h"
+#include "ui/Icons.h"
 
 namespace rimo::ui {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 #include <QLineEdit>
 
-#include "app/widgets/DateEntry.h"
+#include "ui/DateEntry.h"
 #include "core/Date.h"
 
 class QCalendarWidget;

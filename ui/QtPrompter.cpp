@@ -1,10 +1,10 @@
-#include "app/screens/QtPrompter.h"
+#include "ui/QtPrompter.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/widgets/Style.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 namespace {

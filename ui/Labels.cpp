@@ -1,9 +1,9 @@
-#include "app/widgets/Labels.h"
+#include "ui/Labels.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "app/widgets/Style.h"
+#include "ui/Style.h"
 
 namespace rimo::ui {
 
@@ -54,6 +54,13 @@ void TFieldLabel::setKind(Kind kind)
     kind_ = kind;
     const QColor fill = colour(kind == Kind::Input ? kInputLabelBgr : kShownLabelBgr);
     setStyleSheet(QStringLiteral("QLabel { background: %1; color: white; padding: 0 4px; }").arg(fill.name()));
+}
+
+TFieldLabel* fieldLabel(const QString& text, QWidget* parent, int width, TFieldLabel::Kind kind)
+{
+    auto* label = new TFieldLabel(text, kind, parent);
+    label->setFixedSize(width, 24);
+    return label;
 }
 
 } // namespace rimo::ui

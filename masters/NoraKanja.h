@@ -10,4 +10,7 @@ namespace rimo {
 // message; any database error rolls the copy back and returns false.
 bool Func_NoraKanja(db::Database& db, bool Fnora, int pID);
 
+// Whether the sibling patient system's table answers (never reported).
+bool checkSiblingTable(db::Database& db);
+
 } // namespace rimo

@@ -1,4 +1,4 @@
-#include "app/NoraKanja.h"
+#include "masters/NoraKanja.h"
 
 #include "db/Row.h"
 
@@ -45,6 +45,12 @@ bool Func_NoraKanja(db::Database& db, bool Fnora, int pID)
         // The scoped transaction has rolled back what it began.
         return false;
     }
+}
+
+bool checkSiblingTable(db::Database& db)
+{
+    return db.tryExec("SELECT * FROM \"NORA2\".\"M_KANJA\" WHERE \"ID\" = :ID AND \"ACTKBN\" = 1",
+                      db::Params().set("ID", 1));
 }
 
 } // namespace rimo

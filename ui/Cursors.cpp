@@ -1,4 +1,4 @@
-#include "app/widgets/Cursors.h"
+#include "ui/Cursors.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "app/widgets/GridModel.h"
+#include "ui/GridModel.h"
 
 #include <algorithm>
 #include <numeric>

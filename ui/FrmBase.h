@@ -1,7 +1,7 @@
 #pragma once
 #include <QDialog>
 
-#include "app/widgets/Panel.h"
+#include "ui/Panel.h"
 
 class QHBoxLayout;
 class QLabel;

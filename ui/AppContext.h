@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "app/Session.h"
 #include "core/Prompter.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "db/Database.h"
 

@@ -4,7 +4,7 @@
 
 #include <QTableView>
 
-#include "app/widgets/GridModel.h"
+#include "ui/GridModel.h"
 
 namespace rimo::ui {
 

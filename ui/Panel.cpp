@@ -1,4 +1,4 @@
-#include "app/widgets/Panel.h"
+#include "ui/Panel.h"
 
 #include <QPainter>
 
