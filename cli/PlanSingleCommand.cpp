@@ -5,8 +5,8 @@
 
 #include "cli/Commands.h"
 #include "db/Failure.h"
-#include "db/Row.h"
 #include "db/ServerClock.h"
+#include "schedule/ScheduleStore.h"
 #include "schedule/SingleVaccineEditor.h"
 
 namespace rimo::cli {
@@ -28,14 +28,13 @@ struct PlanSingleOptions {
 bool checkSchedule(db::Database& db, const PlanSingleOptions& o, Prompter& prompter)
 {
     if (o.kno == 0) return true;
-    const auto h
-        = db.exec("SELECT \"ID\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", db::Params().set("KNO", o.kno));
+    const auto owner = schedule::ScheduleStore(db).patientOf(o.kno);
     const std::string k = "管理番号" + std::to_string(o.kno);
-    if (h.empty()) {
+    if (!owner) {
         prompter.message(MsgKind::Warning, kApplicationTitle, k + "のスケジュールは登録されていません。");
         return false;
     }
-    if (db::intOf(h[0][0]) != o.patient) {
+    if (*owner != o.patient) {
         prompter.message(MsgKind::Warning, kApplicationTitle,
             k + "は患者番号" + std::to_string(o.patient) + "のスケジュールではありません。");
         return false;

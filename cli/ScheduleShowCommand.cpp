@@ -1,34 +1,33 @@
 // rimo schedule show: one schedule's header and lines.
 #include <memory>
+#include <optional>
+#include <type_traits>
 
 #include "cli/Commands.h"
-#include "db/Row.h"
+#include "daily/ScheduleSheet.h"
 
 namespace rimo::cli {
 namespace {
 
 constexpr const char* kShowTitle = "スケジュール表示";
 
-// A column as JSON: NULL as null, the integer columns as numbers, the rest
-// (dates already formatted by the server) as text.
-nlohmann::json value(const pqxx::field& f, bool integer)
+// A value as JSON: what is NULL in the database as null.
+template <typename T>
+nlohmann::json value(const std::optional<T>& v)
 {
-    if (f.is_null()) return nullptr;
-    if (integer) return f.as<int>();
-    return f.as<std::string>();
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
 }
+nlohmann::json value(Date d) { return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr); }
 
-nlohmann::json rowObject(const pqxx::row& row, std::initializer_list<const char*> integers)
+// The same for people: empty for NULL.
+template <typename T>
+std::string text(const std::optional<T>& v)
 {
-    nlohmann::json o = nlohmann::json::object();
-    for (const pqxx::field& f : row) {
-        bool integer = false;
-        for (const char* name : integers)
-            integer = integer || std::string(name) == f.name();
-        o[f.name()] = value(f, integer);
-    }
-    return o;
+    if (!v) return {};
+    if constexpr (std::is_same_v<T, std::string>) return *v;
+    else return std::to_string(*v);
 }
+std::string text(Date d) { return d ? d.iso() : std::string(); }
 
 int runShow(const Context& ctx, int kno)
 {
@@ -36,43 +35,28 @@ int runShow(const Context& ctx, int kno)
     Output out(ctx.json);
     auto db = ctx.connect(prompter);
     if (!db) return out.finish(false, prompter);
-    const db::Params p = db::Params().set("KNO", kno);
-    const auto header = db->exec(
-        "SELECT H.\"KNO\", H.\"ID\", K.\"NAME\", TO_CHAR(K.\"BIRTH\",'YYYY-MM-DD') AS \"BIRTH\","
-        " TO_CHAR(H.\"SCDTE\",'YYYY-MM-DD') AS \"SCDTE\", H.\"KFLG\", TO_CHAR(H.\"KDTE\",'YYYY-MM-DD') AS \"KDTE\","
-        " H.\"BIKO\", H.\"DOUJI\", H.\"FDOUJI\", H.\"DMAX\", TO_CHAR(H.\"STRDTE\",'YYYY-MM-DD') AS \"STRDTE\""
-        "  FROM \"RIMO\".\"D_VAKZINHSC\" H"
-        "  LEFT JOIN \"RIMO\".\"M_KANJA\" K ON K.\"ID\" = H.\"ID\""
-        " WHERE H.\"KNO\" = :KNO",
-        p);
-    if (header.empty()) {
+    const auto sheet = loadScheduleSheet(*db, kno);
+    if (!sheet) {
         prompter.message(MsgKind::Warning, kShowTitle, "存在しない管理番号です。");
         return out.finish(false, prompter);
     }
-    const auto lines
-        = db->exec("SELECT D.\"WCD\", V.\"WNAME\", D.\"RNO\", D.\"WPTN\", TO_CHAR(D.\"SDTE\",'YYYY-MM-DD') AS \"SDTE\","
-                   " D.\"JFLG\", TO_CHAR(D.\"JDTE\",'YYYY-MM-DD') AS \"JDTE\""
-                   "  FROM \"RIMO\".\"D_VAKZINMSC\" D"
-                   "  LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON V.\"WCD\" = D.\"WCD\""
-                   " WHERE D.\"KNO\" = :KNO"
-                   " ORDER BY D.\"WCD\", D.\"RNO\"",
-            p);
-
-    const auto& h = header[0];
+    const auto& h = sheet->header;
     out.data()["kno"] = kno;
-    out.data()["header"] = rowObject(h, { "KNO", "ID", "KFLG", "DOUJI", "FDOUJI", "DMAX" });
+    out.data()["header"] = { { "KNO", h.KNO }, { "ID", h.ID }, { "NAME", value(h.NAME) }, { "BIRTH", value(h.BIRTH) },
+        { "SCDTE", value(h.SCDTE) }, { "KFLG", value(h.KFLG) }, { "KDTE", value(h.KDTE) }, { "BIKO", value(h.BIKO) },
+        { "DOUJI", value(h.DOUJI) }, { "FDOUJI", value(h.FDOUJI) }, { "DMAX", value(h.DMAX) },
+        { "STRDTE", value(h.STRDTE) } };
     out.data()["rows"] = nlohmann::json::array();
-    const auto text = [](const pqxx::row& row, const char* name) { return db::textOf(db::col(row, name)); };
-    out.addLine("管理番号: " + std::to_string(kno) + "  患者番号: " + text(h, "ID") + " " + text(h, "NAME")
-        + "  生年月日: " + text(h, "BIRTH"));
-    out.addLine("作成日: " + text(h, "SCDTE") + "  接種開始日: " + text(h, "STRDTE") + "  同時接種: " + text(h, "DOUJI")
-        + "  初回同時接種: " + text(h, "FDOUJI") + "  最大同時接種数: " + text(h, "DMAX")
-        + "  完了: " + text(h, "KFLG"));
-    if (!text(h, "BIKO").empty()) out.addLine("備考: " + text(h, "BIKO"));
-    for (const auto& r : lines) {
-        out.data()["rows"].push_back(rowObject(r, { "WCD", "RNO", "WPTN", "JFLG" }));
-        out.addLine(text(r, "SDTE") + "  " + text(r, "WCD") + " " + text(r, "WNAME") + " " + text(r, "RNO")
-            + "回目（パターン" + text(r, "WPTN") + "）" + (text(r, "JFLG") == "1" ? "  実施済" : ""));
+    out.addLine("管理番号: " + std::to_string(kno) + "  患者番号: " + std::to_string(h.ID) + " " + text(h.NAME)
+        + "  生年月日: " + text(h.BIRTH));
+    out.addLine("作成日: " + text(h.SCDTE) + "  接種開始日: " + text(h.STRDTE) + "  同時接種: " + text(h.DOUJI)
+        + "  初回同時接種: " + text(h.FDOUJI) + "  最大同時接種数: " + text(h.DMAX) + "  完了: " + text(h.KFLG));
+    if (!text(h.BIKO).empty()) out.addLine("備考: " + text(h.BIKO));
+    for (const auto& l : sheet->lines) {
+        out.data()["rows"].push_back({ { "WCD", l.WCD }, { "WNAME", value(l.WNAME) }, { "RNO", l.RNO },
+            { "WPTN", value(l.WPTN) }, { "SDTE", value(l.SDTE) }, { "JFLG", value(l.JFLG) }, { "JDTE", value(l.JDTE) } });
+        out.addLine(text(l.SDTE) + "  " + std::to_string(l.WCD) + " " + text(l.WNAME) + " " + std::to_string(l.RNO)
+            + "回目（パターン" + text(l.WPTN) + "）" + (l.JFLG == 1 ? "  実施済" : ""));
     }
     return out.finish(true, prompter);
 }

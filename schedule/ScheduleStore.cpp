@@ -50,6 +50,13 @@ bool ScheduleStore::exists(int kno)
     return !db_.exec("SELECT 1 FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", kno)).empty();
 }
 
+std::optional<int> ScheduleStore::patientOf(int kno)
+{
+    const auto r = db_.exec("SELECT \"ID\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", kno));
+    if (r.empty()) return std::nullopt;
+    return db::intOf(r[0][0]);
+}
+
 std::vector<StoredLine> ScheduleStore::readLines(int kno)
 {
     std::vector<StoredLine> lines;

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ public:
     bool lockHeader(int kno);
     // Whether the schedule exists (a read, no lock).
     bool exists(int kno);
+    // The patient of the schedule; nothing when there is no such schedule.
+    std::optional<int> patientOf(int kno);
     // Every line of the schedule, by vaccine and dose number.
     std::vector<StoredLine> readLines(int kno);
     // Locks the header and checks that the schedule's lines are exactly

@@ -84,7 +84,12 @@ TEST_F(CliPlanAuto, CreatesShowsAndAsksBeforeASecondSchedule)
     EXPECT_EQ(s["header"]["FDOUJI"], 1);
     EXPECT_EQ(s["header"]["DMAX"], 2);
     EXPECT_EQ(s["header"]["BIKO"], "メモ");
+    EXPECT_TRUE(s["header"]["KDTE"].is_null()); // NULL columns stay null
+    EXPECT_EQ(s["header"]["KFLG"], 0);
     ASSERT_EQ(s["rows"].size(), 8u);
+    EXPECT_EQ(s["rows"][0]["WNAME"], "ヒブワクチン");
+    EXPECT_EQ(s["rows"][0]["JFLG"], 0);
+    EXPECT_TRUE(s["rows"][0]["JDTE"].is_null());
     // Lines by vaccine and dose; pneumococcal, given first, took the first
     // day and Hib's first dose waited for a day of its own.
     EXPECT_EQ(s["rows"][0]["WCD"], 10);
