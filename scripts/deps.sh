@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config git ccache
+  cmake ninja-build g++ pkg-config git ccache clang-format
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev
   postgresql postgresql-client libpqxx-dev libpq-dev
   libicu-dev libcli11-dev nlohmann-json3-dev

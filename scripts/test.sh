@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test. Tests start their
-# own throw-away PostgreSQL clusters. The window-free configuration (no
+# Installs what is missing, checks the formatting, builds, and runs every
+# test. Tests start their own throw-away PostgreSQL clusters. The window-free configuration (no
 # widget code at all) is built and tested as well, which proves that
 # nothing below the screens needs QtWidgets.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${RIMO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
+"$ROOT/scripts/check-format.sh"
 "$ROOT/scripts/build.sh"
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
 
