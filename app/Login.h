@@ -16,7 +16,9 @@ public:
     enum class Focus { User, Password };
 
     LoginCheck(db::Database& db, const Settings& settings, Prompter& prompter, Session& session)
-        : db_(db), settings_(settings), prompter_(prompter), session_(session) {}
+        : db_(db), settings_(settings), prompter_(prompter), session_(session)
+    {
+    }
 
     Outcome attempt(const std::string& userId, const std::string& password);
     // Where the focus goes after a failed attempt.

@@ -57,8 +57,8 @@ std::unique_ptr<db::Database> openConnection(Session& session, const Settings& s
     } catch (const db::ConnectionError& e) {
         if (!e.unreachable()) forgetDataSource(session, settings);
         prompter.message(MsgKind::Warning, "ログイン",
-            e.unreachable() ? std::string("データベースに障害が発生しました。\r\n") + db::failureText(e)
-                            : std::string("データベースに障害が発生しました。"));
+                         e.unreachable() ? std::string("データベースに障害が発生しました。\r\n") + db::failureText(e)
+                                         : std::string("データベースに障害が発生しました。"));
         return nullptr;
     } catch (const std::exception&) {
         forgetDataSource(session, settings);
@@ -79,6 +79,5 @@ bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter)
     prompter.message(MsgKind::Warning, kApplicationTitle, refusal);
     return false;
 }
-
 
 } // namespace rimo

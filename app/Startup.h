@@ -12,7 +12,6 @@
 
 namespace rimo {
 
-
 // Reads SOURCE of [RIMODB]; when it is empty asks for the data source
 // (`askDataSource` returns nullopt on cancel) and stores the answer. Returns
 // false when the user cancelled: the program then ends without writing.
@@ -35,6 +34,5 @@ std::unique_ptr<db::Database> openConnection(Session& session, const Settings& s
 // the program then ends before the login. The data source is kept: the
 // server answered.
 bool Func_ChkSchemaVersion(db::Database& db, Prompter& prompter);
-
 
 } // namespace rimo

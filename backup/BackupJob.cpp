@@ -35,8 +35,8 @@ const char* const kRestoreFailed = "リストアーに失敗しました。デ�
 struct ChildRun {
     bool started = false;
     int exitCode = -1; // -1 when it did not start or did not end normally
-    std::string out;   // standard output (with the errors when merged)
-    std::string err;   // standard error when kept apart
+    std::string out; // standard output (with the errors when merged)
+    std::string err; // standard error when kept apart
 };
 
 // Runs a program and waits for it, calling `onOutput` with each chunk of its
@@ -153,10 +153,12 @@ bool BackupJob::Func_ChkBef(const BackupEntries& e, BackupField* focus)
     if (trimmed(e.user).empty()) return refuse("ユーザーIDが未入力です。", BackupField::User);
     if (trimmed(e.password).empty()) return refuse("パスワードが未入力です。", BackupField::Password);
     const std::string tool = trimmed(e.toolPath);
-    if (tool.empty()) return refuse(backup ? "pg_dump.exeが未指定です。" : "pg_restore.exeが未指定です。", BackupField::Tool);
+    if (tool.empty())
+        return refuse(backup ? "pg_dump.exeが未指定です。" : "pg_restore.exeが未指定です。", BackupField::Tool);
     std::error_code ec;
     if (!fs::is_regular_file(tool, ec))
-        return refuse(backup ? "pg_dump.exeの指定が間違っています。" : "pg_restore.exeの指定が間違っています。", BackupField::Tool);
+        return refuse(backup ? "pg_dump.exeの指定が間違っています。" : "pg_restore.exeの指定が間違っています。",
+                      BackupField::Tool);
     if (backup) {
         const std::string folder = trimmed(e.outPath);
         if (folder.empty()) return refuse("バックアップ保存先を指定してください。", BackupField::OutPath);
@@ -164,7 +166,8 @@ bool BackupJob::Func_ChkBef(const BackupEntries& e, BackupField* focus)
     } else {
         const std::string file = trimmed(e.backupFile);
         if (file.empty()) return refuse("バックアップファイルが未指定です。", BackupField::BackupFile);
-        if (!fs::is_regular_file(file, ec)) return refuse("バックアップファイルの指定が間違っています。", BackupField::BackupFile);
+        if (!fs::is_regular_file(file, ec))
+            return refuse("バックアップファイルの指定が間違っています。", BackupField::BackupFile);
     }
     return true;
 }
@@ -219,11 +222,13 @@ std::vector<std::string> BackupJob::arguments(const BackupEntries& e, const fs::
 {
     const std::string path = fs::absolute(file).string();
     if (mode_ == BackupMode::Backup)
-        return {"--no-password", "--format=custom", "--blobs", "--verbose", "--file=" + path, "--dbname=" + toolConninfo(e)};
+        return {"--no-password", "--format=custom", "--blobs",
+                "--verbose",     "--file=" + path,  "--dbname=" + toolConninfo(e)};
     // Everything or nothing: the old objects are dropped and the archive
     // restored in one transaction, so a failure leaves the database as it was.
-    return {"--clean", "--if-exists", "--single-transaction", "--no-password", "--verbose",
-            "--dbname=" + toolConninfo(e), path};
+    return {
+        "--clean", "--if-exists", "--single-transaction", "--no-password", "--verbose", "--dbname=" + toolConninfo(e),
+        path};
 }
 
 bool BackupJob::listingHasSchema(const std::string& listing, const std::string& schema)
@@ -294,17 +299,21 @@ ToolResult BackupJob::Proc_BackUp(const BackupEntries& e, const DateTime& server
         const std::optional<bool> holds = archiveHoldsRimo(e, result.file, result);
         if (!holds) {
             dropOwnFile();
-            return failed(std::move(result), "バックアップファイルを確認できません。\r\n"
-                                             "pg_dump.exeと同じフォルダにpg_restore.exeがあるか\r\n確認してください。");
+            return failed(std::move(result),
+                          "バックアップファイルを確認できません。\r\n"
+                          "pg_dump.exeと同じフォルダにpg_restore.exeがあるか\r\n確認してください。");
         }
         if (!*holds) {
             dropOwnFile();
-            return failed(std::move(result), "DataBase「" + trimmed(e.database) + "」にはRIMOのデータがありません。\r\n"
-                                             "DataBaseの指定を確認してください。\r\nバックアップファイルは保存していません。");
+            return failed(std::move(result),
+                          "DataBase「" + trimmed(e.database)
+                              + "」にはRIMOのデータがありません。\r\n"
+                                "DataBaseの指定を確認してください。\r\nバックアップファイルは保存していません。");
         }
     }
     result.ok = true;
-    prompter_.message(MsgKind::Information, title(), backup ? "バックアップ終了しました。" : "リストアー終了しました。");
+    prompter_.message(MsgKind::Information, title(),
+                      backup ? "バックアップ終了しました。" : "リストアー終了しました。");
     return result;
 }
 
@@ -328,7 +337,8 @@ ToolResult BackupJob::failed(ToolResult result, const std::string& text)
 {
     result.ok = false;
     // The tool's own words are for the log; the user reads the Japanese.
-    log::failure(title(), result.output.size() > 4000 ? result.output.substr(result.output.size() - 4000) : result.output);
+    log::failure(title(),
+                 result.output.size() > 4000 ? result.output.substr(result.output.size() - 4000) : result.output);
     prompter_.message(MsgKind::Warning, title(), text);
     return result;
 }

@@ -18,8 +18,8 @@ class Database;
 // What the backup and restore screens ask for.
 struct BackupEntries {
     std::string server, database, port, user, password;
-    std::string toolPath;   // pg_dump or pg_restore
-    std::string outPath;    // backup: the folder for the file
+    std::string toolPath; // pg_dump or pg_restore
+    std::string outPath; // backup: the folder for the file
     std::string backupFile; // restore: the file to load
 };
 
@@ -39,7 +39,7 @@ BackupEntries connectionEntries(db::Database& db);
 struct ToolResult {
     bool ok = false;
     int exitCode = -1;
-    std::string output;         // everything the tools wrote (verbose lines and errors), for the log
+    std::string output; // everything the tools wrote (verbose lines and errors), for the log
     std::filesystem::path file; // the archive written (backup) or read (restore)
 };
 

@@ -60,7 +60,8 @@ TFrmBackupBase::TFrmBackupBase(AppContext& ctx, BackupMode mode, QWidget* parent
 
     // The example names the folder the tools are installed in here.
     const QString installed = QString::fromStdString(defaultToolPath(tool));
-    const QString folder = installed.isEmpty() ? QStringLiteral("/usr/lib/postgresql/15/bin") : QFileInfo(installed).path();
+    const QString folder = installed.isEmpty() ? QStringLiteral("/usr/lib/postgresql/15/bin")
+                                               : QFileInfo(installed).path();
     lblExample = new QLabel(QStringLiteral("(参考)　") + folder, pnlClient);
     lblExample->setObjectName(QStringLiteral("lblExample"));
 
@@ -77,7 +78,8 @@ TFrmBackupBase::TFrmBackupBase(AppContext& ctx, BackupMode mode, QWidget* parent
     form->addWidget(edtUser, 3, 1);
     form->addWidget(caption("パスワード", pnlClient), 4, 0);
     form->addWidget(edtPass, 4, 1);
-    auto* note = new QLabel(QStringLiteral("ユーザーIDとパスワードはデータベース設計時の\nユーザーIDとパスワードです。"), pnlClient);
+    auto* note = new QLabel(
+        QStringLiteral("ユーザーIDとパスワードはデータベース設計時の\nユーザーIDとパスワードです。"), pnlClient);
     note->setStyleSheet(QStringLiteral("QLabel { color: #404040; }"));
     form->addWidget(note, 3, 2, 2, 1);
     form->setColumnStretch(2, 1);
@@ -240,8 +242,8 @@ void TFrmBackupBase::browseTool()
     const QString start = current.isEmpty() ? QString() : QFileInfo(current).path();
     const QString name = QString::fromStdString(tool);
     const QString chosen = QFileDialog::getOpenFileName(this, QString::fromStdString(tool + ".exe指定"), start,
-                                                        name + QStringLiteral(" (") + name + QStringLiteral(")"), nullptr,
-                                                        QFileDialog::DontUseNativeDialog);
+                                                        name + QStringLiteral(" (") + name + QStringLiteral(")"),
+                                                        nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) edtExePath->setText(chosen);
 }
 

@@ -30,7 +30,7 @@ public:
     QLabel* lblExample;
     QProgressBar* pbRun;
     QPlainTextEdit* memLog;
-    QPushButton* bbtnBackUp;    // "　実　行"
+    QPushButton* bbtnBackUp; // "　実　行"
     QPushButton* bbtnParamSave; // "　保　存"
 
     bool running() const { return running_; }

@@ -49,8 +49,8 @@ void TFrmRestore::browseFile()
 {
     const QString current = edtBackFile->text().trimmed();
     const QString chosen = QFileDialog::getOpenFileName(this, QStringLiteral("バックアップファイル指定"),
-                                                        current.isEmpty() ? QString() : QFileInfo(current).path(), QString(),
-                                                        nullptr, QFileDialog::DontUseNativeDialog);
+                                                        current.isEmpty() ? QString() : QFileInfo(current).path(),
+                                                        QString(), nullptr, QFileDialog::DontUseNativeDialog);
     if (!chosen.isEmpty()) edtBackFile->setText(chosen);
 }
 

@@ -121,6 +121,9 @@ RunPasswordFile::RunPasswordFile(const std::string& password)
     path_ = writePrivateFile((folder / "rimo-pgpass-XXXXXX").string(), "*:*:*:*:" + passwordFileField(password) + "\n");
 }
 
-RunPasswordFile::~RunPasswordFile() { ::unlink(path_.c_str()); }
+RunPasswordFile::~RunPasswordFile()
+{
+    ::unlink(path_.c_str());
+}
 
 } // namespace rimo

@@ -36,10 +36,10 @@ private:
     std::string text_ = "{";
 };
 
-const char* const kFamily[] = {"ｻﾄｳ", "ｽｽﾞｷ", "ﾀｶﾊｼ", "ﾀﾅｶ", "ｲﾄｳ", "ﾜﾀﾅﾍﾞ", "ﾔﾏﾓﾄ", "ﾅｶﾑﾗ", "ｺﾊﾞﾔｼ", "ｶﾄｳ",
-                               "ﾖｼﾀﾞ", "ﾔﾏﾀﾞ", "ｻｻｷ", "ﾔﾏｸﾞﾁ", "ﾏﾂﾓﾄ", "ｲﾉｳｴ", "ｷﾑﾗ", "ﾊﾔｼ", "ｼﾐｽﾞ", "ﾔﾏｻﾞｷ"};
-const char* const kFamilyKanji[] = {"佐藤", "鈴木", "高橋", "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤",
-                                    "吉田", "山田", "佐々木", "山口", "松本", "井上", "木村", "林", "清水", "山崎"};
+const char* const kFamily[] = {"ｻﾄｳ",  "ｽｽﾞｷ", "ﾀｶﾊｼ", "ﾀﾅｶ",   "ｲﾄｳ",  "ﾜﾀﾅﾍﾞ", "ﾔﾏﾓﾄ", "ﾅｶﾑﾗ", "ｺﾊﾞﾔｼ", "ｶﾄｳ",
+                               "ﾖｼﾀﾞ", "ﾔﾏﾀﾞ", "ｻｻｷ",  "ﾔﾏｸﾞﾁ", "ﾏﾂﾓﾄ", "ｲﾉｳｴ",  "ｷﾑﾗ",  "ﾊﾔｼ",  "ｼﾐｽﾞ",  "ﾔﾏｻﾞｷ"};
+const char* const kFamilyKanji[] = {"佐藤", "鈴木", "高橋",   "田中", "伊藤", "渡辺", "山本", "中村", "小林", "加藤",
+                                    "吉田", "山田", "佐々木", "山口", "松本", "井上", "木村", "林",   "清水", "山崎"};
 const char* const kGiven[] = {"ﾊﾙﾄ", "ﾒｲ", "ｿｳﾀ", "ﾕｲ", "ﾐﾅﾄ", "ﾂﾑｷﾞ", "ﾘｸ", "ﾋﾏﾘ", "ｱｵｲ", "ﾕﾅ"};
 const char* const kGivenKanji[] = {"陽翔", "芽依", "蒼大", "結衣", "湊", "紬", "陸", "陽葵", "葵", "結菜"};
 
@@ -52,8 +52,13 @@ void insertPatients(db::Database& db, const DataSetSize& size, std::mt19937& rng
         db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\",\"TEL\",\"ADR1\")"
                 " SELECT i, k, n, s, b::timestamptz, t, '東京都千代田区' FROM unnest(:I::int[], :K::text[], :N::text[],"
                 " :S::int[], :B::date[], :T::text[]) AS u(i, k, n, s, b, t)",
-                db::Params().set("I", ids.str()).set("K", kanas.str()).set("N", names.str()).set("S", sexes.str())
-                    .set("B", births.str()).set("T", tels.str()));
+                db::Params()
+                    .set("I", ids.str())
+                    .set("K", kanas.str())
+                    .set("N", names.str())
+                    .set("S", sexes.str())
+                    .set("B", births.str())
+                    .set("T", tels.str()));
         for (auto* a : {&ids, &kanas, &names, &sexes, &births, &tels}) a->clear();
     };
     for (int id = 1; id <= size.patients; ++id) {
@@ -89,11 +94,12 @@ void generateDataSet(db::Database& db, const DataSetSize& size, const std::funct
     insertPatients(db, size, rng);
 
     progress("schedules");
-    const std::vector<schedule::TargetVaccine> routine = {{10, "ヒブワクチン"}, {20, "小児用肺炎球菌（１３価）"},
-                                                          {30, "４種混合"},     {40, "ＢＣＧ"},
+    const std::vector<schedule::TargetVaccine> routine = {{10, "ヒブワクチン"},       {20, "小児用肺炎球菌（１３価）"},
+                                                          {30, "４種混合"},           {40, "ＢＣＧ"},
                                                           {50, "麻疹、風疹（ＭＲ）"}, {60, "水痘"}};
-    const std::vector<schedule::TargetVaccine> voluntary = {{100, "ロタウイルス"}, {110, "おたふく"}, {120, "インフルエンザ"},
-                                                            {130, "Ｂ型肝炎"},     {140, "Ａ型肝炎"}, {150, "日本脳炎"}};
+    const std::vector<schedule::TargetVaccine> voluntary = {{100, "ロタウイルス"},   {110, "おたふく"},
+                                                            {120, "インフルエンザ"}, {130, "Ｂ型肝炎"},
+                                                            {140, "Ａ型肝炎"},       {150, "日本脳炎"}};
     std::uniform_real_distribution<double> chance(0.0, 1.0);
     schedule::RangeClosedDays closed(db, 366 * 14);
     FixedClock clock({kToday, 9 * 3600});
@@ -101,16 +107,31 @@ void generateDataSet(db::Database& db, const DataSetSize& size, const std::funct
     ArrayText hKno, hId, hScdte, hKflg, hDouji, hFdouji, hDmax, hStart;
     ArrayText mKno, mWcd, mRno, mSdte, mJflg, mWptn;
     const auto flush = [&] {
-        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\")"
-                " SELECT k, i, s::timestamptz, f, d, fd, dm, st::timestamptz FROM unnest(:K::int[], :I::int[], :S::date[],"
-                " :F::int[], :D::int[], :FD::int[], :DM::int[], :ST::date[]) AS u(k, i, s, f, d, fd, dm, st)",
-                db::Params().set("K", hKno.str()).set("I", hId.str()).set("S", hScdte.str()).set("F", hKflg.str())
-                    .set("D", hDouji.str()).set("FD", hFdouji.str()).set("DM", hDmax.str()).set("ST", hStart.str()));
-        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
-                " SELECT k, w, r, s::timestamptz, j, p FROM unnest(:K::int[], :W::int[], :R::int[], :S::date[], :J::int[],"
-                " :P::int[]) AS u(k, w, r, s, j, p)",
-                db::Params().set("K", mKno.str()).set("W", mWcd.str()).set("R", mRno.str()).set("S", mSdte.str())
-                    .set("J", mJflg.str()).set("P", mWptn.str()));
+        db.exec(
+            "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" "
+            "(\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\")"
+            " SELECT k, i, s::timestamptz, f, d, fd, dm, st::timestamptz FROM unnest(:K::int[], :I::int[], :S::date[],"
+            " :F::int[], :D::int[], :FD::int[], :DM::int[], :ST::date[]) AS u(k, i, s, f, d, fd, dm, st)",
+            db::Params()
+                .set("K", hKno.str())
+                .set("I", hId.str())
+                .set("S", hScdte.str())
+                .set("F", hKflg.str())
+                .set("D", hDouji.str())
+                .set("FD", hFdouji.str())
+                .set("DM", hDmax.str())
+                .set("ST", hStart.str()));
+        db.exec(
+            "INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
+            " SELECT k, w, r, s::timestamptz, j, p FROM unnest(:K::int[], :W::int[], :R::int[], :S::date[], :J::int[],"
+            " :P::int[]) AS u(k, w, r, s, j, p)",
+            db::Params()
+                .set("K", mKno.str())
+                .set("W", mWcd.str())
+                .set("R", mRno.str())
+                .set("S", mSdte.str())
+                .set("J", mJflg.str())
+                .set("P", mWptn.str()));
         for (auto* a : {&hKno, &hId, &hScdte, &hKflg, &hDouji, &hFdouji, &hDmax, &hStart, &mKno, &mWcd, &mRno, &mSdte,
                         &mJflg, &mWptn})
             a->clear();

@@ -19,6 +19,7 @@ struct DataSetSize {
 // automatic calendar setting, and schedules planned by the real automatic
 // planner with realistic options, stored in bulk. Doses planned before the
 // "today" of the data set (2026-12-12) are mostly marked given.
-void generateDataSet(db::Database& db, const DataSetSize& size, const std::function<void(const std::string&)>& progress);
+void generateDataSet(db::Database& db, const DataSetSize& size,
+                     const std::function<void(const std::string&)>& progress);
 
 } // namespace rimo::bench

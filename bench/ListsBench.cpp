@@ -56,7 +56,8 @@ void timed(benchmark::State& state, const std::string& name, F body)
         rows = body();
         ++n;
     }
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / double(n);
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count()
+        / double(n);
     gMillis[name] = ms;
     state.counters["rows"] = double(rows);
 }
@@ -64,12 +65,14 @@ void timed(benchmark::State& state, const std::string& name, F body)
 size_t literalDayList()
 {
     return database()
-        .exec("SELECT\n  D.*\n, CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character varying(20)) AS SKEY\n"
+        .exec("SELECT\n  D.*\n, CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character "
+              "varying(20)) AS SKEY\n"
               ", W.\"WNAME\"\n, H.\"ID\"\n, Z.\"NAME\"\n, Z.\"KANA\"\n, Z.\"BIRTH\"\n, Z.\"SEX\"\n"
               ", CAST((CASE WHEN Z.\"SEX\" = 0 THEN '男' ELSE '女' END)\n    AS character varying(1)) AS SEXMK\n"
               ", CAST((CASE WHEN D.\"JFLG\" = 0 THEN '' ELSE '済' END)\n    AS character varying(1)) AS JMK\n"
               "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON D.\"KNO\" = H.\"KNO\"\n"
-              " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\"\n LEFT JOIN \"RIMO\".\"M_VAKZIN\" W ON D.\"WCD\" = W.\"WCD\"\n"
+              " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\"\n LEFT JOIN \"RIMO\".\"M_VAKZIN\" W ON "
+              "D.\"WCD\" = W.\"WCD\"\n"
               " WHERE TO_CHAR(D.\"SDTE\",'YYYYMMDD') = :SDTE\n ORDER BY \"KNO\", \"WCD\"",
               db::Params().set("SDTE", kDay.compact()))
         .size();
@@ -77,8 +80,9 @@ size_t literalDayList()
 
 size_t literalOverview(bool hide, int id)
 {
-    std::string sql = "SELECT\n  D.*\n, Z.\"NAME\"\n, Z.\"KANA\"\n, Z.\"BIRTH\"\n, Z.\"SEX\"\n  FROM \"RIMO\".\"D_VAKZINHSC\" D\n"
-                      " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\"\n WHERE D.\"ID\" > 0";
+    std::string sql =
+        "SELECT\n  D.*\n, Z.\"NAME\"\n, Z.\"KANA\"\n, Z.\"BIRTH\"\n, Z.\"SEX\"\n  FROM \"RIMO\".\"D_VAKZINHSC\" D\n"
+        " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\"\n WHERE D.\"ID\" > 0";
     db::Params p;
     if (hide) sql += " AND D.\"KFLG\" = 0";
     if (id) {
@@ -92,7 +96,8 @@ size_t literalOverdue()
 {
     return database()
         .exec("SELECT M.*, H.\"ID\", Z.\"NAME\", Z.\"BIRTH\", Z.\"SEX\", V.\"WNAME\" FROM \"RIMO\".\"D_VAKZINMSC\" M"
-              " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON M.\"KNO\" = H.\"KNO\" LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON H.\"ID\" = Z.\"ID\""
+              " LEFT JOIN \"RIMO\".\"D_VAKZINHSC\" H ON M.\"KNO\" = H.\"KNO\" LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON "
+              "H.\"ID\" = Z.\"ID\""
               " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON M.\"WCD\" = V.\"WCD\""
               " WHERE TO_CHAR(M.\"SDTE\",'YYYY-MM-DD') <= :DTE AND M.\"JFLG\" = 0 ORDER BY M.\"SDTE\"",
               db::Params().set("DTE", kOverdueDate.iso()))
@@ -124,7 +129,8 @@ size_t overviewAllPages(bool hide)
 size_t detail(int kno)
 {
     return database()
-        .exec("SELECT\n  D.*\n, CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character varying(20)) AS SKEY\n"
+        .exec("SELECT\n  D.*\n, CAST((to_char(D.\"WCD\",'00000000') || to_char(D.\"RNO\",'00')) AS character "
+              "varying(20)) AS SKEY\n"
               ", V.\"WNAME\"\n, S.\"WSYURNM\"\n, CAST((CASE WHEN D.\"JFLG\" = 1 THEN '済' ELSE '' END)\n"
               "    AS character varying(1)) AS JMK\n  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
               " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
@@ -137,9 +143,11 @@ size_t detail(int kno)
 size_t literalKana(const char* fragment)
 {
     return database()
-        .exec("SELECT \"ID\", \"KANA\", \"NAME\", \"SEX\", \"POSTCD\", CAST((COALESCE(\"ADR1\",'') || COALESCE(\"ADR2\",''))"
-              " AS character varying(100)) AS \"ADR\", \"TEL\", \"BIRTH\", \"KEITAI\" FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" > 0"
-              + std::string(*fragment ? " AND \"KANA\" LIKE :KANA" : ""),
+        .exec("SELECT \"ID\", \"KANA\", \"NAME\", \"SEX\", \"POSTCD\", CAST((COALESCE(\"ADR1\",'') || "
+              "COALESCE(\"ADR2\",''))"
+              " AS character varying(100)) AS \"ADR\", \"TEL\", \"BIRTH\", \"KEITAI\" FROM \"RIMO\".\"M_KANJA\" WHERE "
+              "\"ID\" > 0"
+                  + std::string(*fragment ? " AND \"KANA\" LIKE :KANA" : ""),
               db::Params().set("KANA", std::string("%") + fragment + "%"))
         .size();
 }
@@ -167,17 +175,25 @@ size_t literalCalendar()
     size_t inserted = 0;
     for (Date d = *Date::parse("2030-01-01"); d <= *Date::parse("2039-12-31"); d = d.addDays(1)) {
         const auto notClosed = [&] {
-            return db.exec("SELECT * FROM \"RIMO\".\"M_CALNNO\" WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :DTE",
-                           db::Params().set("DTE", d.iso()))
+            return db
+                .exec("SELECT * FROM \"RIMO\".\"M_CALNNO\" WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :DTE",
+                      db::Params().set("DTE", d.iso()))
                 .empty();
         };
         const auto insert = [&] {
-            db.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:DTE,'YYYY-MM-DD'))", db::Params().set("DTE", d.iso()));
+            db.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:DTE,'YYYY-MM-DD'))",
+                    db::Params().set("DTE", d.iso()));
             ++inserted;
         };
         const int k = classifyDay(d).KFLG;
-        if (notClosed() && (k == 2 || k == 3)) { insert(); continue; }
-        if (d.isoWeekday() == 6 && notClosed()) { insert(); continue; }
+        if (notClosed() && (k == 2 || k == 3)) {
+            insert();
+            continue;
+        }
+        if (d.isoWeekday() == 6 && notClosed()) {
+            insert();
+            continue;
+        }
         const bool yearEnd = (d.month() == 12 && d.day() >= 29) || (d.month() == 1 && d.day() <= 3);
         if (yearEnd && notClosed()) insert();
     }
@@ -224,7 +240,9 @@ void registerAll()
 {
     using B = benchmark::State;
     const auto add = [](const std::string& name, auto body) {
-        benchmark::RegisterBenchmark(name.c_str(), [name, body](B& s) { timed(s, name, body); })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name.c_str(), [name, body](B& s) {
+            timed(s, name, body);
+        })->Unit(benchmark::kMillisecond);
     };
     add("day list/literal", [] { return literalDayList(); });
     add("day list/ours", [] { return loadDayList(database(), kDay, 0, false).size(); });

@@ -29,7 +29,7 @@ AutoScInput planInput(db::Database& db)
     in.startDate = *Date::parse("2020-06-01");
     in.douji = true;
     for (const auto& r : db.exec("SELECT \"WCD\", \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" ORDER BY \"WCD\""))
-        in.vaccines.push_back({ db::intOf(r[0]), db::textOf(r[1]) });
+        in.vaccines.push_back({db::intOf(r[0]), db::textOf(r[1])});
     return in;
 }
 
@@ -47,7 +47,7 @@ void prepareDatabase()
 void planAll(benchmark::State& state, bool perDay)
 {
     db::Database db(gConninfo);
-    FixedClock clock(DateTime { *Date::parse("2020-05-20"), 0 });
+    FixedClock clock(DateTime{*Date::parse("2020-05-20"), 0});
     const AutoScInput in = planInput(db);
     long long statements = 0;
     for (auto _ : state) {

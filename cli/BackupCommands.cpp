@@ -73,7 +73,8 @@ int runJob(const Context& ctx, BackupMode mode, BackupEntries e)
     if (mode == BackupMode::Backup) {
         const auto serverNow = serverTime(e);
         if (!serverNow) {
-            prompter.message(MsgKind::Warning, job.title(), "データベースに接続できません。\r\n接続先を確認してください。");
+            prompter.message(MsgKind::Warning, job.title(),
+                             "データベースに接続できません。\r\n接続先を確認してください。");
             return out.finish(false, prompter);
         }
         now = *serverNow;
@@ -103,7 +104,8 @@ void addBackupCommands(CLI::App& app, Context& ctx, Runner& run)
     addConnectionOptions(r, *restore);
     r->add_option("--file", restore->backupFile, "バックアップファイル")->required();
     r->add_option("--pg-restore", restore->toolPath, "pg_restore のパス");
-    r->callback([&ctx, &run, restore] { run = [&ctx, restore] { return runJob(ctx, BackupMode::Restore, *restore); }; });
+    r->callback(
+        [&ctx, &run, restore] { run = [&ctx, restore] { return runJob(ctx, BackupMode::Restore, *restore); }; });
 }
 
 } // namespace rimo::cli

@@ -12,7 +12,9 @@ namespace {
 // rimo holidays: the classification of every day of a period. Needs no database.
 void addHolidaysCommand(CLI::App& app, Context& ctx, Runner& run)
 {
-    struct Options { std::string from, to; };
+    struct Options {
+        std::string from, to;
+    };
     auto opts = std::make_shared<Options>();
     auto* cmd = app.add_subcommand("holidays", "期間の各日の区分（平日・土・日・祝日）と祝日名を表示します");
     cmd->add_option("--from", opts->from, "開始日 yyyy-mm-dd")->required();
@@ -66,7 +68,8 @@ void addCalendarCommand(CLI::App& app, Context& ctx, Runner& run)
         for (std::string item; std::getline(list, item, ',');) {
             const auto wd = decimalNumber(item, 6);
             if (!wd || *wd < 1)
-                throw CLI::ValidationError("--weekdays", "曜日は 1 (月) から 6 (土) で指定してください（日曜は --holidays）");
+                throw CLI::ValidationError("--weekdays",
+                                           "曜日は 1 (月) から 6 (土) で指定してください（日曜は --holidays）");
             o.weekdays[size_t(*wd)] = true;
         }
         if (!opts->yearEnd.empty()) {

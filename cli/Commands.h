@@ -14,7 +14,7 @@ namespace rimo::cli {
 
 // What every command gets: the global options and a way to connect.
 struct Context {
-    std::string dsn;  // --dsn, or else the settings file's SOURCE
+    std::string dsn; // --dsn, or else the settings file's SOURCE
     bool json = false;
     bool yes = false;
 

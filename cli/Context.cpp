@@ -47,7 +47,8 @@ std::string systemUser()
 
 std::optional<long long> decimalNumber(const std::string& text, long long max)
 {
-    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos)
+        return std::nullopt;
     if (text.size() > 1 && text[0] == '0') return std::nullopt;
     const long long value = std::stoll(text);
     if (value > max) return std::nullopt;
@@ -60,8 +61,8 @@ CLI::Validator numberValidator(long long max, long long min)
     CLI::Validator v(
         [max, min](std::string& s) {
             if (const auto n = decimalNumber(s, max); n && *n >= min) return std::string();
-            return "数値は " + std::to_string(min) + " から " + std::to_string(max) + " までの10進数字で指定してください: "
-                + escapeControlCharacters(s);
+            return "数値は " + std::to_string(min) + " から " + std::to_string(max)
+                + " までの10進数字で指定してください: " + escapeControlCharacters(s);
         },
         // The help shows a range narrower than the column's.
         max == kMaxOptionNumber && min == 0 ? std::string() : range);
@@ -105,7 +106,8 @@ std::unique_ptr<db::Database> Context::connect(Prompter& prompter) const
         // A server that does not answer is said so; the data source is not
         // what is wrong then.
         prompter.message(MsgKind::Error, "rimo",
-            e.unreachable() ? db::failureText(e) : "データベースに接続できません。\r\nデータソースを確認してください。");
+                         e.unreachable() ? db::failureText(e)
+                                         : "データベースに接続できません。\r\nデータソースを確認してください。");
         return nullptr;
     } catch (const std::exception& e) {
         db::reportFailure(prompter, MsgKind::Error, "rimo", e);

@@ -6,8 +6,14 @@
 namespace rimo::cli {
 namespace {
 
-nlohmann::json dateJson(Date d) { return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr); }
-nlohmann::json optJson(const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+nlohmann::json dateJson(Date d)
+{
+    return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr);
+}
+nlohmann::json optJson(const std::optional<int>& v)
+{
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
 
 } // namespace
 
@@ -33,10 +39,21 @@ void addDayCommand(CLI::App& app, Context& ctx, Runner& run)
             if (!db) return out.finish(false, prompter);
             nlohmann::json rows = nlohmann::json::array();
             for (const auto& r : loadDayList(*db, day, opts->vaccine, opts->hideGiven)) {
-                rows.push_back({{"KNO", r.KNO},   {"WCD", r.WCD},     {"RNO", r.RNO},     {"SDTE", dateJson(r.SDTE)},
-                                {"JFLG", r.JFLG}, {"WPTN", r.WPTN},   {"SKEY", r.SKEY},   {"WNAME", r.WNAME},
-                                {"ID", r.ID},     {"NAME", r.NAME},   {"KANA", r.KANA},   {"BIRTH", dateJson(r.BIRTH)},
-                                {"SEX", optJson(r.SEX)}, {"SEXMK", r.SEXMK}, {"JMK", r.JMK}});
+                rows.push_back({{"KNO", r.KNO},
+                                {"WCD", r.WCD},
+                                {"RNO", r.RNO},
+                                {"SDTE", dateJson(r.SDTE)},
+                                {"JFLG", r.JFLG},
+                                {"WPTN", r.WPTN},
+                                {"SKEY", r.SKEY},
+                                {"WNAME", r.WNAME},
+                                {"ID", r.ID},
+                                {"NAME", r.NAME},
+                                {"KANA", r.KANA},
+                                {"BIRTH", dateJson(r.BIRTH)},
+                                {"SEX", optJson(r.SEX)},
+                                {"SEXMK", r.SEXMK},
+                                {"JMK", r.JMK}});
                 out.addRow({std::to_string(r.KNO), std::to_string(r.ID), r.NAME, r.SEXMK, r.WNAME,
                             std::to_string(r.RNO) + "回目", r.JMK});
             }
@@ -65,10 +82,18 @@ void addSchedulesCommand(CLI::App& app, Context& ctx, Runner& run)
             if (!db) return out.finish(false, prompter);
             nlohmann::json rows = nlohmann::json::array();
             for (const auto& r : loadSchedules(*db, opts->hideCompleted, opts->patient)) {
-                rows.push_back({{"KNO", r.KNO},   {"ID", r.ID},         {"SCDTE", dateJson(r.SCDTE)},
-                                {"KFLG", r.KFLG}, {"BIKO", r.BIKO},     {"DOUJI", r.DOUJI},
-                                {"FDOUJI", r.FDOUJI}, {"DMAX", r.DMAX}, {"STRDTE", dateJson(r.STRDTE)},
-                                {"NAME", r.NAME}, {"KANA", r.KANA},     {"BIRTH", dateJson(r.BIRTH)},
+                rows.push_back({{"KNO", r.KNO},
+                                {"ID", r.ID},
+                                {"SCDTE", dateJson(r.SCDTE)},
+                                {"KFLG", r.KFLG},
+                                {"BIKO", r.BIKO},
+                                {"DOUJI", r.DOUJI},
+                                {"FDOUJI", r.FDOUJI},
+                                {"DMAX", r.DMAX},
+                                {"STRDTE", dateJson(r.STRDTE)},
+                                {"NAME", r.NAME},
+                                {"KANA", r.KANA},
+                                {"BIRTH", dateJson(r.BIRTH)},
                                 {"SEX", optJson(r.SEX)}});
                 out.addRow({std::to_string(r.KNO), std::to_string(r.ID), r.NAME, eraDate(r.BIRTH),
                             r.KFLG == 1 ? "完" : "", r.BIKO});

@@ -20,8 +20,9 @@ inline constexpr int kExitUsage = 2;
 class CliPrompter : public ScriptedPrompter {
 public:
     CliPrompter(bool yesToAll, bool json, bool startsWithConfirmation = true)
-        : ScriptedPrompter(startsWithConfirmation ? std::deque<bool>{true} : std::deque<bool>{}, yesToAll),
-          echo_(!json) {}
+        : ScriptedPrompter(startsWithConfirmation ? std::deque<bool>{true} : std::deque<bool>{}, yesToAll), echo_(!json)
+    {
+    }
 
     void message(MsgKind kind, const std::string& title, const std::string& text) override;
     bool ask(MsgKind kind, const std::string& title, const std::string& text) override;

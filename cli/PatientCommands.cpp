@@ -9,14 +9,20 @@
 namespace rimo::cli {
 namespace {
 
-nlohmann::json dateJson(Date d) { return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr); }
-nlohmann::json optJson(const std::optional<int>& v) { return v ? nlohmann::json(*v) : nlohmann::json(nullptr); }
+nlohmann::json dateJson(Date d)
+{
+    return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr);
+}
+nlohmann::json optJson(const std::optional<int>& v)
+{
+    return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
 
 nlohmann::json patientJson(const Patient& p)
 {
-    return {{"ID", p.ID},         {"KANA", p.KANA},     {"NAME", p.NAME}, {"SEX", p.SEX},
-            {"BIRTH", dateJson(p.BIRTH)}, {"POSTCD", p.POSTCD}, {"ADR1", p.ADR1}, {"ADR2", p.ADR2},
-            {"TEL", p.TEL},       {"KEITAI", p.KEITAI}, {"FAX", p.FAX},   {"MAIL", p.MAIL}, {"BIKO", p.BIKO}};
+    return {{"ID", p.ID},         {"KANA", p.KANA}, {"NAME", p.NAME}, {"SEX", p.SEX}, {"BIRTH", dateJson(p.BIRTH)},
+            {"POSTCD", p.POSTCD}, {"ADR1", p.ADR1}, {"ADR2", p.ADR2}, {"TEL", p.TEL}, {"KEITAI", p.KEITAI},
+            {"FAX", p.FAX},       {"MAIL", p.MAIL}, {"BIKO", p.BIKO}};
 }
 
 const char* const kSexHelp = "性別 0=男性 1=女性";
@@ -95,7 +101,8 @@ struct PatientEntries {
 
 // Runs a save of the register and reports it; "登録します。よろしいですか？"
 // is the command's own confirmation.
-template <typename Save> int runSave(const Context& ctx, Save save)
+template <typename Save>
+int runSave(const Context& ctx, Save save)
 {
     CliPrompter prompter(ctx.yes, ctx.json);
     Output out(ctx.json);
@@ -151,8 +158,8 @@ void addPatientCommand(CLI::App& app, Context& ctx, Runner& run)
                 return out.finish(false, prompter);
             }
             out.data()["rows"] = nlohmann::json::array({patientJson(*p)});
-            out.addLine(std::to_string(p->ID) + " " + p->NAME + "（" + p->KANA + "） " + (p->SEX ? "女性" : "男性") + " "
-                        + birthText(p->BIRTH));
+            out.addLine(std::to_string(p->ID) + " " + p->NAME + "（" + p->KANA + "） " + (p->SEX ? "女性" : "男性")
+                        + " " + birthText(p->BIRTH));
             return out.finish(true, prompter);
         };
     });
@@ -183,8 +190,14 @@ void addPatientCommand(CLI::App& app, Context& ctx, Runner& run)
             if (!db) return out.finish(false, prompter);
             nlohmann::json rows = nlohmann::json::array();
             for (const auto& r : searchPatients(*db, filter)) {
-                rows.push_back({{"ID", r.ID}, {"NAME", r.NAME}, {"KANA", r.KANA}, {"SEX", optJson(r.SEX)},
-                                {"BIRTH", dateJson(r.BIRTH)}, {"POSTCD", r.POSTCD}, {"ADR", r.ADR}, {"TEL", r.TEL},
+                rows.push_back({{"ID", r.ID},
+                                {"NAME", r.NAME},
+                                {"KANA", r.KANA},
+                                {"SEX", optJson(r.SEX)},
+                                {"BIRTH", dateJson(r.BIRTH)},
+                                {"POSTCD", r.POSTCD},
+                                {"ADR", r.ADR},
+                                {"TEL", r.TEL},
                                 {"KEITAI", r.KEITAI}});
                 out.addRow({std::to_string(r.ID), r.NAME, r.KANA, sexText(r.SEX), eraDate(r.BIRTH), r.ADR, r.TEL});
             }

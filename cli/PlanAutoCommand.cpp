@@ -68,8 +68,7 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
         if (!r.ok) return out.finish(false, prompter);
 
         std::map<int, std::string> names;
-        for (const auto& v : input.vaccines)
-            names[v.WCD] = v.WNAME;
+        for (const auto& v : input.vaccines) names[v.WCD] = v.WNAME;
         out.data()["kno"] = r.kno;
         if (o.dryRun)
             out.addLine("（試算のみ・保存していません）");
@@ -77,9 +76,9 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
             out.addLine("管理番号: " + std::to_string(r.kno));
         for (const auto& d : r.doses) {
             out.data()["doses"].push_back(
-                nlohmann::json { { "WCD", d.WCD }, { "RNO", d.RNO }, { "WPTN", d.WPTN }, { "SDTE", d.SDTE.iso() } });
+                nlohmann::json{{"WCD", d.WCD}, {"RNO", d.RNO}, {"WPTN", d.WPTN}, {"SDTE", d.SDTE.iso()}});
             out.addLine(d.SDTE.iso() + "  " + names[d.WCD] + " " + std::to_string(d.RNO) + "回目（パターン"
-                + std::to_string(d.WPTN) + "）");
+                        + std::to_string(d.WPTN) + "）");
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
@@ -96,15 +95,14 @@ void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run)
     auto* cmd = plan.add_subcommand("auto", "接種スケジュールを自動作成します");
     auto o = std::make_shared<PlanAutoOptions>();
     cmd->add_option("--patient", o->patient, "患者番号")->required();
-    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
-        ->required()
-        ->check(dateValidator());
+    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")->required()->check(dateValidator());
     cmd->add_option("--vaccines", o->vaccines, "作成対象ワクチンコード（定期、任意の順にカンマ区切り）")
         ->required()
         ->check(CLI::Validator(
             [](std::string& s) {
-                return parseCodes(s) ? std::string()
-                                     : "ワクチンコードは数字をカンマで区切って指定してください: " + escapeControlCharacters(s);
+                return parseCodes(s)
+                    ? std::string()
+                    : "ワクチンコードは数字をカンマで区切って指定してください: " + escapeControlCharacters(s);
             },
             "WCD,WCD,..."));
     cmd->add_flag("--douji", o->douji, "同時接種する");

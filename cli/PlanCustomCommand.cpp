@@ -40,19 +40,19 @@ int runPlanCustom(const Context& ctx, const PlanCustomOptions& o)
             // The screen offers only patterns with doses; here the number is typed.
             if (planner.aryDYREC().empty())
                 prompter.message(MsgKind::Warning, schedule::kDokujiTitle,
-                    "独自予定パターン" + std::to_string(o.pattern) + "に接種予定が登録されていません。");
+                                 "独自予定パターン" + std::to_string(o.pattern) + "に接種予定が登録されていません。");
             return out.finish(false, prompter);
         }
         if (!o.dryRun && !planner.Func_Update(in)) return out.finish(false, prompter);
 
         out.data()["kno"] = o.dryRun ? 0 : planner.FKNO();
-        out.addLine(
-            o.dryRun ? std::string("（試算のみ・保存していません）") : "管理番号: " + std::to_string(planner.FKNO()));
+        out.addLine(o.dryRun ? std::string("（試算のみ・保存していません）")
+                             : "管理番号: " + std::to_string(planner.FKNO()));
         for (const auto& d : planner.aryDYREC()) {
             out.data()["doses"].push_back(
-                nlohmann::json { { "WCD", d.WCD }, { "RNO", d.RNO }, { "WPTN", d.WPTN }, { "SDTE", d.SDTE.iso() } });
+                nlohmann::json{{"WCD", d.WCD}, {"RNO", d.RNO}, {"WPTN", d.WPTN}, {"SDTE", d.SDTE.iso()}});
             out.addLine(d.SDTE.iso() + "  " + d.WNAME + " " + std::to_string(d.RNO) + "回目（パターン"
-                + std::to_string(d.WPTN) + "）");
+                        + std::to_string(d.WPTN) + "）");
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
@@ -69,9 +69,7 @@ void addPlanCustomCommand(CLI::App& app, Context& ctx, Runner& run)
     auto* cmd = plan.add_subcommand("custom", "独自予定パターンで接種スケジュールを作成します");
     auto o = std::make_shared<PlanCustomOptions>();
     cmd->add_option("--patient", o->patient, "患者番号")->required();
-    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
-        ->required()
-        ->check(dateValidator());
+    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")->required()->check(dateValidator());
     cmd->add_option("--pattern", o->pattern, "独自予定パターン番号 (DYNO)")->required();
     cmd->add_option("--note", o->note, "備考（128文字まで）")
         ->check(CLI::Validator(

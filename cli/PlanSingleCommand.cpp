@@ -12,7 +12,6 @@
 namespace rimo::cli {
 namespace {
 
-
 struct PlanSingleOptions {
     int patient = 0;
     int kno = 0;
@@ -36,7 +35,7 @@ bool checkSchedule(db::Database& db, const PlanSingleOptions& o, Prompter& promp
     }
     if (*owner != o.patient) {
         prompter.message(MsgKind::Warning, kApplicationTitle,
-            k + "は患者番号" + std::to_string(o.patient) + "のスケジュールではありません。");
+                         k + "は患者番号" + std::to_string(o.patient) + "のスケジュールではありません。");
         return false;
     }
     return true;
@@ -58,7 +57,7 @@ int runPlanSingle(const Context& ctx, const PlanSingleOptions& o)
         editor.FID = o.patient;
         editor.FKNO = o.kno;
         editor.FWCD = o.mode == 2 ? o.vaccine : 0;
-        editor.options = { o.douji, o.firstAlone, o.dmax };
+        editor.options = {o.douji, o.firstAlone, o.dmax};
         if (!checkSchedule(*db, o, prompter) || !editor.Func_LoadPatient()) return out.finish(false, prompter);
         editor.Func_LoadSchedule();
         if (!editor.Func_LoadVaccines()) return out.finish(false, prompter);
@@ -68,7 +67,7 @@ int runPlanSingle(const Context& ctx, const PlanSingleOptions& o)
             if (editor.vaccines()[i].WCD == o.vaccine) index = int(i);
         if (index < 0) {
             prompter.message(MsgKind::Warning, kApplicationTitle,
-                "ワクチンコード" + std::to_string(o.vaccine) + "は追加できるワクチンにありません。");
+                             "ワクチンコード" + std::to_string(o.vaccine) + "は追加できるワクチンにありません。");
             return out.finish(false, prompter);
         }
         editor.select(index);
@@ -81,9 +80,9 @@ int runPlanSingle(const Context& ctx, const PlanSingleOptions& o)
         const std::string name = editor.vaccines()[size_t(index)].WNAME;
         for (const auto& d : editor.selectedDoses()) {
             out.data()["doses"].push_back(
-                nlohmann::json { { "WCD", d.WCD }, { "RNO", d.RNO }, { "WPTN", d.WPTN }, { "SDTE", d.SDTE.iso() } });
+                nlohmann::json{{"WCD", d.WCD}, {"RNO", d.RNO}, {"WPTN", d.WPTN}, {"SDTE", d.SDTE.iso()}});
             out.addLine(d.SDTE.iso() + "  " + name + " " + std::to_string(d.RNO) + "回目（パターン"
-                + std::to_string(d.WPTN) + "）");
+                        + std::to_string(d.WPTN) + "）");
         }
         return out.finish(true, prompter);
     } catch (const std::exception& e) {
@@ -102,9 +101,7 @@ void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run)
     cmd->add_option("--patient", o->patient, "患者番号")->required();
     cmd->add_option("--kno", o->kno, "管理番号（既存のスケジュールに追加・修正するとき）");
     cmd->add_option("--vaccine", o->vaccine, "ワクチンコード")->required();
-    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")
-        ->required()
-        ->check(dateValidator());
+    cmd->add_option("--start", o->start, "接種開始日 (YYYY-MM-DD)")->required()->check(dateValidator());
     cmd->add_option("--mode", o->mode, "1: 追加、2: 修正")->check(numberValidator(2, 1));
     cmd->add_flag("--douji", o->douji, "同時接種する");
     cmd->add_flag("--first-alone", o->firstAlone, "初回は同時接種しない");

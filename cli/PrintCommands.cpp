@@ -74,15 +74,17 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
     scCmd->add_option("--kno", sc->kno, "管理番号")->required();
     scCmd->add_option("--layout", sc->layout, "list=接種予定一覧 strip=カレンダー(短冊) calendar=カレンダー")
         ->check(CLI::IsMember({"list", "strip", "calendar"}));
-    scCmd->add_option("--months-per-page", sc->months, "一枚月数（calendar）")->check(numberValidator())->check(CLI::IsMember({1, 2, 4, 6}));
+    scCmd->add_option("--months-per-page", sc->months, "一枚月数（calendar）")
+        ->check(numberValidator())
+        ->check(CLI::IsMember({1, 2, 4, 6}));
     addMonthOptions(scCmd, sc->from, sc->to);
     scCmd->add_option("-o,--output", sc->file, "出力する PDF ファイル")->required();
     scCmd->callback([&ctx, &run, sc] {
         const Date from = sc->from.empty() ? Date{} : optionMonth(sc->from, "--from");
         const Date to = sc->to.empty() ? Date{} : optionMonth(sc->to, "--to");
-        const auto layout = sc->layout == "strip"      ? print::ScheduleLayout::Strip
-                            : sc->layout == "calendar" ? print::ScheduleLayout::Calendar
-                                                       : print::ScheduleLayout::List;
+        const auto layout = sc->layout == "strip" ? print::ScheduleLayout::Strip
+            : sc->layout == "calendar"            ? print::ScheduleLayout::Calendar
+                                                  : print::ScheduleLayout::List;
         run = [&ctx, sc, from, to, layout] {
             CliPrompter prompter(ctx.yes, ctx.json, false);
             Output out(ctx.json);
@@ -114,7 +116,9 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
     auto cal = std::make_shared<CalendarOptions>();
     auto* calCmd = group->add_subcommand("calendar", "カレンダーのみ印刷");
     calCmd->add_option("--patient", cal->patient, "患者番号");
-    calCmd->add_option("--months-per-page", cal->months, "一枚月数")->check(numberValidator())->check(CLI::IsMember({1, 2, 4, 6}));
+    calCmd->add_option("--months-per-page", cal->months, "一枚月数")
+        ->check(numberValidator())
+        ->check(CLI::IsMember({1, 2, 4, 6}));
     addMonthOptions(calCmd, cal->from, cal->to);
     calCmd->add_option("-o,--output", cal->file, "出力する PDF ファイル")->required();
     calCmd->callback([&ctx, &run, cal] {
@@ -133,8 +137,10 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
                 return out.finish(false, prompter);
             }
             if (from) job.startMonth = from;
-            if (to) job.endMonth = to;
-            else if (from) job.setEndToYear();
+            if (to)
+                job.endMonth = to;
+            else if (from)
+                job.setEndToYear();
             const auto gui = print::ensureGuiApplication();
             return out.finish(writeDocument(job.Proc_PrintPtn3(cal->months), cal->file, prompter, out), prompter);
         };

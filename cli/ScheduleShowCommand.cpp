@@ -17,17 +17,25 @@ nlohmann::json value(const std::optional<T>& v)
 {
     return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
 }
-nlohmann::json value(Date d) { return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr); }
+nlohmann::json value(Date d)
+{
+    return d ? nlohmann::json(d.iso()) : nlohmann::json(nullptr);
+}
 
 // The same for people: empty for NULL.
 template <typename T>
 std::string text(const std::optional<T>& v)
 {
     if (!v) return {};
-    if constexpr (std::is_same_v<T, std::string>) return *v;
-    else return std::to_string(*v);
+    if constexpr (std::is_same_v<T, std::string>)
+        return *v;
+    else
+        return std::to_string(*v);
 }
-std::string text(Date d) { return d ? d.iso() : std::string(); }
+std::string text(Date d)
+{
+    return d ? d.iso() : std::string();
+}
 
 int runShow(const Context& ctx, int kno)
 {
@@ -42,21 +50,35 @@ int runShow(const Context& ctx, int kno)
     }
     const auto& h = sheet->header;
     out.data()["kno"] = kno;
-    out.data()["header"] = { { "KNO", h.KNO }, { "ID", h.ID }, { "NAME", value(h.NAME) }, { "BIRTH", value(h.BIRTH) },
-        { "SCDTE", value(h.SCDTE) }, { "KFLG", value(h.KFLG) }, { "KDTE", value(h.KDTE) }, { "BIKO", value(h.BIKO) },
-        { "DOUJI", value(h.DOUJI) }, { "FDOUJI", value(h.FDOUJI) }, { "DMAX", value(h.DMAX) },
-        { "STRDTE", value(h.STRDTE) } };
+    out.data()["header"] = {{"KNO", h.KNO},
+                            {"ID", h.ID},
+                            {"NAME", value(h.NAME)},
+                            {"BIRTH", value(h.BIRTH)},
+                            {"SCDTE", value(h.SCDTE)},
+                            {"KFLG", value(h.KFLG)},
+                            {"KDTE", value(h.KDTE)},
+                            {"BIKO", value(h.BIKO)},
+                            {"DOUJI", value(h.DOUJI)},
+                            {"FDOUJI", value(h.FDOUJI)},
+                            {"DMAX", value(h.DMAX)},
+                            {"STRDTE", value(h.STRDTE)}};
     out.data()["rows"] = nlohmann::json::array();
     out.addLine("管理番号: " + std::to_string(kno) + "  患者番号: " + std::to_string(h.ID) + " " + text(h.NAME)
-        + "  生年月日: " + text(h.BIRTH));
+                + "  生年月日: " + text(h.BIRTH));
     out.addLine("作成日: " + text(h.SCDTE) + "  接種開始日: " + text(h.STRDTE) + "  同時接種: " + text(h.DOUJI)
-        + "  初回同時接種: " + text(h.FDOUJI) + "  最大同時接種数: " + text(h.DMAX) + "  完了: " + text(h.KFLG));
+                + "  初回同時接種: " + text(h.FDOUJI) + "  最大同時接種数: " + text(h.DMAX)
+                + "  完了: " + text(h.KFLG));
     if (!text(h.BIKO).empty()) out.addLine("備考: " + text(h.BIKO));
     for (const auto& l : sheet->lines) {
-        out.data()["rows"].push_back({ { "WCD", l.WCD }, { "WNAME", value(l.WNAME) }, { "RNO", l.RNO },
-            { "WPTN", value(l.WPTN) }, { "SDTE", value(l.SDTE) }, { "JFLG", value(l.JFLG) }, { "JDTE", value(l.JDTE) } });
+        out.data()["rows"].push_back({{"WCD", l.WCD},
+                                      {"WNAME", value(l.WNAME)},
+                                      {"RNO", l.RNO},
+                                      {"WPTN", value(l.WPTN)},
+                                      {"SDTE", value(l.SDTE)},
+                                      {"JFLG", value(l.JFLG)},
+                                      {"JDTE", value(l.JDTE)}});
         out.addLine(text(l.SDTE) + "  " + std::to_string(l.WCD) + " " + text(l.WNAME) + " " + std::to_string(l.RNO)
-            + "回目（パターン" + text(l.WPTN) + "）" + (l.JFLG == 1 ? "  実施済" : ""));
+                    + "回目（パターン" + text(l.WPTN) + "）" + (l.JFLG == 1 ? "  実施済" : ""));
     }
     return out.finish(true, prompter);
 }

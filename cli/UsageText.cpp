@@ -42,9 +42,11 @@ std::string usageText(const CLI::ParseError& e)
     }
     if (name == "ExtrasError") return "次の引数は使えません: " + after(what, ": ");
     if (name == "ConversionError" || name == "ValidationError")
-        return option.empty() ? "オプションの値が正しくありません。" : "オプション " + option + " の値が正しくありません。";
+        return option.empty() ? "オプションの値が正しくありません。"
+                              : "オプション " + option + " の値が正しくありません。";
     if (name == "ArgumentMismatch")
-        return option.empty() ? "オプションの値の数が正しくありません。" : "オプション " + option + " の値がありません。";
+        return option.empty() ? "オプションの値の数が正しくありません。"
+                              : "オプション " + option + " の値がありません。";
     if (name == "RequiresError" || name == "ExcludesError") return "オプションの組み合わせが正しくありません。";
     return "コマンドラインが正しくありません。";
 }

@@ -20,8 +20,10 @@ using namespace rimo::cli;
 bool wantsJson(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--") == 0) return false;
-        else if (std::strcmp(argv[i], "--json") == 0) return true;
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        else if (std::strcmp(argv[i], "--json") == 0)
+            return true;
     return false;
 }
 
@@ -76,7 +78,9 @@ int main(int argc, char** argv)
     } catch (const CLI::CallForHelp& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        return fail(json, kExitUsage, usageText(e) + "\r\n使い方は rimo --help（コマンドごとに rimo <コマンド> --help）で確かめてください。");
+        return fail(json, kExitUsage,
+                    usageText(e)
+                        + "\r\n使い方は rimo --help（コマンドごとに rimo <コマンド> --help）で確かめてください。");
     }
     if (!run) return fail(json, kExitUsage, "コマンドを指定してください。");
     try {

@@ -61,8 +61,7 @@ std::optional<Date> Date::parse(std::string_view t)
         const auto second = t.find(sep, 5);
         if (second == std::string_view::npos) return std::nullopt;
         const auto ys = t.substr(0, 4), ms = t.substr(5, second - 5), ds = t.substr(second + 1);
-        if (!allDigits(ys) || !allDigits(ms) || !allDigits(ds) || ms.size() > 2 || ds.size() > 2)
-            return std::nullopt;
+        if (!allDigits(ys) || !allDigits(ms) || !allDigits(ds) || ms.size() > 2 || ds.size() > 2) return std::nullopt;
         y = toInt(ys);
         m = toInt(ms);
         d = toInt(ds);
@@ -71,9 +70,18 @@ std::optional<Date> Date::parse(std::string_view t)
     return fromYmd(y, m, d);
 }
 
-int Date::year() const { return int(toYmd(serial_).year()); }
-int Date::month() const { return int(unsigned(toYmd(serial_).month())); }
-int Date::day() const { return int(unsigned(toYmd(serial_).day())); }
+int Date::year() const
+{
+    return int(toYmd(serial_).year());
+}
+int Date::month() const
+{
+    return int(unsigned(toYmd(serial_).month()));
+}
+int Date::day() const
+{
+    return int(unsigned(toYmd(serial_).day()));
+}
 
 int Date::isoWeekday() const
 {
@@ -118,8 +126,7 @@ int Func_GetAge(Date birth, Date reference)
 {
     if (birth > reference) return -1;
     int age = reference.year() - birth.year();
-    if (reference.month() < birth.month()
-        || (reference.month() == birth.month() && reference.day() < birth.day()))
+    if (reference.month() < birth.month() || (reference.month() == birth.month() && reference.day() < birth.day()))
         --age;
     return age;
 }

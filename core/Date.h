@@ -12,7 +12,12 @@ namespace rimo {
 class Date {
 public:
     constexpr Date() = default;
-    static constexpr Date fromSerial(int serial) { Date d; d.serial_ = serial; return d; }
+    static constexpr Date fromSerial(int serial)
+    {
+        Date d;
+        d.serial_ = serial;
+        return d;
+    }
     // Throws std::invalid_argument for an impossible calendar day.
     static Date fromYmd(int year, int month, int day);
     static bool isValidYmd(int year, int month, int day);
@@ -37,9 +42,9 @@ public:
     Date addYears(int years) const { return addMonths(years * 12); }
     static int daysInMonth(int year, int month);
 
-    std::string iso() const;      // yyyy-mm-dd
-    std::string slashed() const;  // yyyy/mm/dd
-    std::string compact() const;  // yyyymmdd
+    std::string iso() const; // yyyy-mm-dd
+    std::string slashed() const; // yyyy/mm/dd
+    std::string compact() const; // yyyymmdd
 
     friend constexpr auto operator<=>(Date, Date) = default;
 

@@ -68,23 +68,16 @@ std::string formatDate(Date date, std::string_view p)
             if (era) out += n >= 2 ? era->name : era->letter;
             break;
         case 'e':
-            if (n >= 2) out += number(ey, 2);
-            else out += ey == 1 ? std::string("元") : std::to_string(ey);
+            if (n >= 2)
+                out += number(ey, 2);
+            else
+                out += ey == 1 ? std::string("元") : std::to_string(ey);
             break;
-        case 'y':
-            out += n >= 4 ? number(date.year(), 4) : number(date.year() % 100, 2);
-            break;
-        case 'm':
-            out += n >= 2 ? number(date.month(), 2) : std::to_string(date.month());
-            break;
-        case 'd':
-            out += n >= 2 ? number(date.day(), 2) : std::to_string(date.day());
-            break;
-        case 'a':
-            out += kWeekdays[size_t(date.sundayFirstWeekday())];
-            break;
-        default:
-            out.append(n, c);
+        case 'y': out += n >= 4 ? number(date.year(), 4) : number(date.year() % 100, 2); break;
+        case 'm': out += n >= 2 ? number(date.month(), 2) : std::to_string(date.month()); break;
+        case 'd': out += n >= 2 ? number(date.day(), 2) : std::to_string(date.day()); break;
+        case 'a': out += kWeekdays[size_t(date.sundayFirstWeekday())]; break;
+        default: out.append(n, c);
         }
         i += n;
     }

@@ -7,7 +7,7 @@
 namespace rimo {
 
 struct Era {
-    const char* name;   // 令和
+    const char* name; // 令和
     const char* letter; // R
     int firstYear, firstMonth, firstDay;
 };
@@ -26,7 +26,13 @@ int eraYear(Date date);
 std::string formatDate(Date date, std::string_view pattern);
 
 // The birth date forms used throughout: 平成26（2014）年12月31日 and 令和6年4月1日.
-inline std::string eraLongDate(Date d) { return formatDate(d, "gge\"（\"yyyy\"）年\"m\"月\"d\"日\""); }
-inline std::string eraDate(Date d) { return formatDate(d, "gge\"年\"m\"月\"d\"日\""); }
+inline std::string eraLongDate(Date d)
+{
+    return formatDate(d, "gge\"（\"yyyy\"）年\"m\"月\"d\"日\"");
+}
+inline std::string eraDate(Date d)
+{
+    return formatDate(d, "gge\"年\"m\"月\"d\"日\"");
+}
 
 } // namespace rimo

@@ -12,8 +12,7 @@ namespace {
 
 bool sameName(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -80,7 +79,8 @@ void IniFile::setValue(const std::string& section, const std::string& key, const
             lastOfSection = it;
     Line l{key + "=" + value, section, key, value};
     if (lastOfSection == lines_.end()) {
-        if (!lines_.empty() && !trimAscii(lines_.back().text).empty()) lines_.push_back({"", lines_.back().section, "", ""});
+        if (!lines_.empty() && !trimAscii(lines_.back().text).empty())
+            lines_.push_back({"", lines_.back().section, "", ""});
         lines_.push_back({"[" + section + "]", section, "", ""});
         lines_.push_back(std::move(l));
     } else {
@@ -94,7 +94,7 @@ namespace {
 [[noreturn]] void cannotWrite(const std::filesystem::path& file)
 {
     throw UserError("設定ファイル " + file.string() + " に書き込めません。フォルダの権限と空き容量を確認してください。",
-        "cannot write " + file.string());
+                    "cannot write " + file.string());
 }
 
 } // namespace

@@ -22,9 +22,9 @@ public:
 
 private:
     struct Line {
-        std::string text;    // the whole line for comments, blanks and sections
+        std::string text; // the whole line for comments, blanks and sections
         std::string section; // the section the line belongs to
-        std::string key;     // set for key=value lines
+        std::string key; // set for key=value lines
         std::string value;
     };
     std::vector<Line> lines_;

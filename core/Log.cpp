@@ -27,7 +27,7 @@ std::string timestamp()
 {
     const auto now = std::chrono::system_clock::now();
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm local {};
+    std::tm local{};
     localtime_r(&t, &local);
     char buf[40];
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &local);
@@ -48,7 +48,8 @@ void rotate(const std::filesystem::path& file)
     std::error_code ec;
     if (std::filesystem::file_size(file, ec) < kMaxBytes || ec) return;
     for (int i = kKeep - 1; i >= 1; --i)
-        std::filesystem::rename(file.string() + "." + std::to_string(i), file.string() + "." + std::to_string(i + 1), ec);
+        std::filesystem::rename(file.string() + "." + std::to_string(i), file.string() + "." + std::to_string(i + 1),
+                                ec);
     std::filesystem::rename(file, file.string() + ".1", ec);
 }
 

@@ -35,7 +35,9 @@ struct PromptRecord {
 class ScriptedPrompter : public Prompter {
 public:
     explicit ScriptedPrompter(std::deque<bool> answers = {}, bool fallback = false)
-        : answers_(std::move(answers)), fallback_(fallback) {}
+        : answers_(std::move(answers)), fallback_(fallback)
+    {
+    }
 
     void message(MsgKind kind, const std::string& title, const std::string& text) override;
     bool ask(MsgKind kind, const std::string& title, const std::string& text) override;

@@ -16,8 +16,7 @@ icu::Transliterator& halfToFull()
     static std::once_flag once;
     std::call_once(once, [] {
         UErrorCode status = U_ZERO_ERROR;
-        instance.reset(icu::Transliterator::createInstance(
-            "Halfwidth-Fullwidth", UTRANS_FORWARD, status));
+        instance.reset(icu::Transliterator::createInstance("Halfwidth-Fullwidth", UTRANS_FORWARD, status));
         if (U_FAILURE(status)) instance.reset();
     });
     return *instance;
@@ -37,8 +36,8 @@ bool isC0(unsigned char c)
 // The second byte of a C1 control character, which UTF-8 writes as C2 80 to C2 9F.
 bool isC1At(std::string_view s, size_t i)
 {
-    return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size()
-        && static_cast<unsigned char>(s[i + 1]) >= 0x80 && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
+    return static_cast<unsigned char>(s[i]) == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80
+        && static_cast<unsigned char>(s[i + 1]) <= 0x9F;
 }
 
 } // namespace
@@ -47,8 +46,7 @@ std::string HanToZen(std::string_view text)
 {
     static std::mutex guard; // a transliterator is not safe for concurrent use
     std::lock_guard lock(guard);
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), int32_t(text.size())));
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), int32_t(text.size())));
     halfToFull().transliterate(u);
     std::string out;
     u.toUTF8String(out);
@@ -62,17 +60,26 @@ bool IsNumeric(std::string_view t)
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
     int base = 10;
-    if (i < t.size() && t[i] == '$') { base = 16; ++i; }
-    else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) { base = 16; i += 2; }
+    if (i < t.size() && t[i] == '$') {
+        base = 16;
+        ++i;
+    } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+        base = 16;
+        i += 2;
+    }
     if (i >= t.size()) return false;
     long long value = 0;
     for (; i < t.size(); ++i) {
         int digit;
         const char c = t[i];
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else return false;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return false;
         value = value * base + digit;
         if (value > 0x100000000LL) return false;
     }
@@ -137,10 +144,14 @@ std::string escapeControlCharacters(std::string_view s, std::string_view keep)
     for (size_t i = 0; i < s.size(); ++i) {
         const auto c = static_cast<unsigned char>(s[i]);
         if (isC0(c) && keep.find(char(c)) == std::string_view::npos) {
-            if (c == '\n') out += "\\n";
-            else if (c == '\r') out += "\\r";
-            else if (c == '\t') out += "\\t";
-            else out += {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
+            if (c == '\n')
+                out += "\\n";
+            else if (c == '\r')
+                out += "\\r";
+            else if (c == '\t')
+                out += "\\t";
+            else
+                out += {'\\', 'x', hex[c >> 4], hex[c & 0xF]};
         } else if (isC1At(s, i)) {
             const auto code = static_cast<unsigned char>(s[++i]);
             out += {'\\', 'u', '0', '0', hex[code >> 4], hex[code & 0xF]};

@@ -8,8 +8,9 @@ namespace rimo {
 // wrong and what to do); `detail` is the technical side, for the log only.
 class UserError : public std::runtime_error {
 public:
-    UserError(const std::string& text, std::string detail = {})
-        : std::runtime_error(text), detail_(std::move(detail)) {}
+    UserError(const std::string& text, std::string detail = {}) : std::runtime_error(text), detail_(std::move(detail))
+    {
+    }
     const std::string& detail() const { return detail_; }
 
 private:

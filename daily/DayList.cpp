@@ -61,7 +61,8 @@ std::vector<DayRow> loadDayList(db::Database& db, Date day, int WCD, bool hideGi
 std::vector<std::pair<int, std::string>> shownVaccines(db::Database& db)
 {
     std::vector<std::pair<int, std::string>> out;
-    for (const auto& r : db.exec("SELECT \"WCD\", \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"DSPFLG\" = 0 ORDER BY \"WCD\""))
+    for (const auto& r :
+         db.exec("SELECT \"WCD\", \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"DSPFLG\" = 0 ORDER BY \"WCD\""))
         out.emplace_back(db::intOf(r[0]), db::textOf(r[1]));
     return out;
 }

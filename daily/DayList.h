@@ -22,7 +22,7 @@ struct DayRow {
     Date BIRTH;
     std::optional<int> SEX;
     std::string SEXMK; // 男 / 女
-    std::string JMK;   // 済 when given
+    std::string JMK; // 済 when given
 };
 
 // Proc_DispDBG of the day list: the doses planned on `day`, optionally only

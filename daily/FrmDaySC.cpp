@@ -41,14 +41,11 @@ QPushButton* smallButton(const QString& caption, const char* name, QWidget* pare
 
 } // namespace
 
-TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , clock_(*context.db)
+TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), context_(context), clock_(*context.db)
 {
     setObjectName(QStringLiteral("TFrmDaySC"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setTitle(QStringLiteral("当日接種一覧"));
 
     auto* band = new TPanel(colour(kCreamBgr), pnlClient);
@@ -90,8 +87,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
     line1->setSpacing(6);
     line1->addWidget(fieldLabel(QStringLiteral("表示日付")));
     line1->addWidget(dtpSDte);
-    for (QPushButton* b : { bbtnPrev, bbtnToday, bbtnNext, BitBtn1 })
-        line1->addWidget(b);
+    for (QPushButton* b : {bbtnPrev, bbtnToday, bbtnNext, BitBtn1}) line1->addWidget(b);
     line1->addStretch(1);
     line1->addWidget(lblSC);
     auto* line2 = new QHBoxLayout;
@@ -112,15 +108,15 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model->setColumns({
-        { "KNO", QStringLiteral("管理№"), 0, right },
-        { "ID", QStringLiteral("患者ID"), 0, right },
-        { "KANA", QStringLiteral("かな"), 0, left },
-        { "NAME", QStringLiteral("氏名"), 0, left },
-        { "SEXMK", QStringLiteral("性別"), 0, left },
-        { "WCD", QStringLiteral("CD"), 0, right },
-        { "WNAME", QStringLiteral("ワクチン名"), 0, left },
-        { "RNO", QStringLiteral("回"), 0, right },
-        { "JMK", QStringLiteral("実施"), 0, Qt::AlignCenter },
+        {"KNO", QStringLiteral("管理№"), 0, right},
+        {"ID", QStringLiteral("患者ID"), 0, right},
+        {"KANA", QStringLiteral("かな"), 0, left},
+        {"NAME", QStringLiteral("氏名"), 0, left},
+        {"SEXMK", QStringLiteral("性別"), 0, left},
+        {"WCD", QStringLiteral("CD"), 0, right},
+        {"WNAME", QStringLiteral("ワクチン名"), 0, left},
+        {"RNO", QStringLiteral("回"), 0, right},
+        {"JMK", QStringLiteral("実施"), 0, Qt::AlignCenter},
     });
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -129,7 +125,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
     dbgMei->setWidthRule([](int width) {
         const int rest = width - 42 - (80 + 90 + 90 + 48 + 80 + 48 + 48);
         const int half = std::max(rest, 100) / 2;
-        return std::vector<int> { 80, 90, 90, half, 48, 80, half, 48, 48 };
+        return std::vector<int>{80, 90, 90, half, 48, 80, half, 48, 48};
     });
     colourDoseRows(dbgMei, model);
     const DosePopup popup = makeDosePopup(dbgMei);
@@ -152,7 +148,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent)
     bbtnTorikesi->setObjectName(QStringLiteral("bbtnTorikesi"));
     bbtnJissi = makeButton(QStringLiteral("　実　施"), QStringLiteral("ok"), pnlBottom);
     bbtnJissi->setObjectName(QStringLiteral("bbtnJissi"));
-    for (QPushButton* b : { bbtnEnki, bbtnTorikesi, bbtnJissi })
+    for (QPushButton* b : {bbtnEnki, bbtnTorikesi, bbtnJissi})
         bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), b);
 
     connect(dtpSDte, &TplDateEdit::dateChanged, this, [this] {
@@ -229,8 +225,7 @@ void TFrmDaySC::fillVaccines()
 {
     cmbVakzin->clear();
     cmbVakzin->addItem(QStringLiteral("全て"), 0);
-    for (const auto& [wcd, name] : shownVaccines(*context_.db))
-        cmbVakzin->addItem(QString::fromStdString(name), wcd);
+    for (const auto& [wcd, name] : shownVaccines(*context_.db)) cmbVakzin->addItem(QString::fromStdString(name), wcd);
     cmbVakzin->setCurrentIndex(0);
 }
 
@@ -257,18 +252,18 @@ void TFrmDaySC::load()
     {
         BusyCursor busy;
         for (const DayRow& r : loadDayList(*context_.db, day, cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
-            rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
-                QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, r.WPTN,
-                QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QVariant::fromValue<long long>(r.ID),
-                QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
-                r.SEX ? QVariant(*r.SEX) : QVariant(), QString::fromStdString(r.SEXMK),
-                QString::fromStdString(r.JMK) });
+            rows.push_back({QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
+                            QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, r.WPTN,
+                            QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME),
+                            QVariant::fromValue<long long>(r.ID), QString::fromStdString(r.NAME),
+                            QString::fromStdString(r.KANA), gridDate(r.BIRTH), r.SEX ? QVariant(*r.SEX) : QVariant(),
+                            QString::fromStdString(r.SEXMK), QString::fromStdString(r.JMK)});
         schedule::DailyClosedDays caln(*context_.db);
         closed = caln.Func_ChkCaln(day);
     }
-    model->setRows({ "KNO", "WCD", "RNO", "SDTE", "JFLG", "WPTN", "SKEY", "WNAME", "ID", "NAME", "KANA", "BIRTH", "SEX",
-                       "SEXMK", "JMK" },
-        std::move(rows));
+    model->setRows({"KNO", "WCD", "RNO", "SDTE", "JFLG", "WPTN", "SKEY", "WNAME", "ID", "NAME", "KANA", "BIRTH", "SEX",
+                    "SEXMK", "JMK"},
+                   std::move(rows));
     model->resort();
     if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
     lblSC->setVisible(closed);
@@ -308,8 +303,7 @@ void TFrmDaySC::bbtnEnkiClick()
 {
     const int row = dbgMei->currentRow();
     if (row < 0 || !openEnki) return;
-    if (openEnki(model->value(row, "KNO").toInt(), dateOfGridValue(model->value(row, "SDTE"))))
-        Proc_DispDBG();
+    if (openEnki(model->value(row, "KNO").toInt(), dateOfGridValue(model->value(row, "SDTE")))) Proc_DispDBG();
 }
 
 void TFrmDaySC::bbtnShosaiClick()

@@ -41,13 +41,11 @@ bool isNull(const QVariant& v)
 
 } // namespace
 
-TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
+TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent) : TFrmBase(parent), context_(context)
 {
     setObjectName(QStringLiteral("TFrmMainSelect"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setTitle(QStringLiteral("接種スケジュール管理"));
 
     nedtID = new TNumberEdit(pnlClient);
@@ -64,34 +62,33 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model->setColumns({
-        { "KNO", QStringLiteral("管理№"), 0, right },
-        { "ID", QStringLiteral("患者ID"), 0, right },
-        { "KANA", QStringLiteral("かな"), 0, left },
-        { "NAME", QStringLiteral("氏名"), 0, left },
-        { "SEX", QStringLiteral("性別"), 0, left,
-            [](const QVariant& v) {
-                if (isNull(v)) return QString();
-                return v.toInt() == 0 ? QStringLiteral("男性") : v.toInt() == 1 ? QStringLiteral("女性") : QString();
-            } },
-        { "BIRTH", QStringLiteral("生年月日"), 0, left,
-            [](const QVariant& v) { return QString::fromStdString(eraDate(dateOfGridValue(v))); } },
-        { "SCDTE", QStringLiteral("作成日"), 0, left,
-            [](const QVariant& v) {
-                return isNull(v) ? QString() : QString::fromStdString(dateOfGridValue(v).slashed());
-            } },
-        { "KFLG", QStringLiteral("完了"), 0, Qt::AlignCenter,
-            [](const QVariant& v) { return !isNull(v) && v.toInt() == 1 ? QStringLiteral("完") : QString(); } },
-        { "BIKO", QStringLiteral("備考"), 0, left },
+        {"KNO", QStringLiteral("管理№"), 0, right},
+        {"ID", QStringLiteral("患者ID"), 0, right},
+        {"KANA", QStringLiteral("かな"), 0, left},
+        {"NAME", QStringLiteral("氏名"), 0, left},
+        {"SEX", QStringLiteral("性別"), 0, left,
+         [](const QVariant& v) {
+             if (isNull(v)) return QString();
+             return v.toInt() == 0 ? QStringLiteral("男性") : v.toInt() == 1 ? QStringLiteral("女性") : QString();
+         }},
+        {"BIRTH", QStringLiteral("生年月日"), 0, left,
+         [](const QVariant& v) { return QString::fromStdString(eraDate(dateOfGridValue(v))); }},
+        {"SCDTE", QStringLiteral("作成日"), 0, left,
+         [](const QVariant& v) {
+             return isNull(v) ? QString() : QString::fromStdString(dateOfGridValue(v).slashed());
+         }},
+        {"KFLG", QStringLiteral("完了"), 0, Qt::AlignCenter,
+         [](const QVariant& v) { return !isNull(v) && v.toInt() == 1 ? QStringLiteral("完") : QString(); }},
+        {"BIKO", QStringLiteral("備考"), 0, left},
     });
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
     dbgMei->setLoadAll([this] { loadRest(); });
     dbgMei->setWidthRule([](int width) {
-        std::vector<int> widths = { 80, 100, 120, 180, 45, 125, 100, 40 };
+        std::vector<int> widths = {80, 100, 120, 180, 45, 125, 100, 40};
         int fixed = 0;
-        for (int w : widths)
-            fixed += w;
+        for (int w : widths) fixed += w;
         widths.push_back(std::max(width - 22 - fixed, 40));
         return widths;
     });
@@ -103,7 +100,7 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
     });
     // The selected row keeps its own background under a light tint; its text is blue.
     QPalette palette = dbgMei->palette();
-    for (auto group : { QPalette::Active, QPalette::Inactive }) {
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
         palette.setColor(group, QPalette::HighlightedText, Qt::blue);
     }
@@ -131,11 +128,10 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent)
     bbtnManual = addButton(QStringLiteral("手動作成"), QStringLiteral("patient"));
     bbtnDokuji = addButton(QStringLiteral("独自作成"), QStringLiteral("maintenance"));
     bbtnExec = addButton(QStringLiteral("自動作成"), QStringLiteral("run"));
-    const std::pair<QPushButton*, const char*> names[] = { { bbtnDel, "bbtnDel" }, { bbtnPrint, "bbtnPrint" },
-        { bbtnShosai, "bbtnShosai" }, { bbtnUpdate, "bbtnUpdate" }, { bbtnManual, "bbtnManual" },
-        { bbtnDokuji, "bbtnDokuji" }, { bbtnExec, "bbtnExec" } };
-    for (const auto& [button, name] : names)
-        button->setObjectName(QString::fromLatin1(name));
+    const std::pair<QPushButton*, const char*> names[] = {
+        {bbtnDel, "bbtnDel"},       {bbtnPrint, "bbtnPrint"},   {bbtnShosai, "bbtnShosai"}, {bbtnUpdate, "bbtnUpdate"},
+        {bbtnManual, "bbtnManual"}, {bbtnDokuji, "bbtnDokuji"}, {bbtnExec, "bbtnExec"}};
+    for (const auto& [button, name] : names) button->setObjectName(QString::fromLatin1(name));
 
     nedtID->installEventFilter(this);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmMainSelect::sbSrcClick);
@@ -209,7 +205,7 @@ void TFrmMainSelect::load()
         throw;
     }
     model->setRows(
-        { "KNO", "ID", "SCDTE", "STRDTE", "KFLG", "BIKO", "DOUJI", "FDOUJI", "DMAX", "NAME", "KANA", "BIRTH", "SEX" },
+        {"KNO", "ID", "SCDTE", "STRDTE", "KFLG", "BIKO", "DOUJI", "FDOUJI", "DMAX", "NAME", "KANA", "BIRTH", "SEX"},
         std::move(rows));
     // The rows come in the database's order: no sort shows, though the
     // remembered column decides the next click.
@@ -227,10 +223,10 @@ std::vector<TGridModel::Row> TFrmMainSelect::fetchPage(int limit)
     std::vector<TGridModel::Row> rows;
     rows.reserve(page.size());
     for (const ScheduleRow& r : page)
-        rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.ID), gridDate(r.SCDTE),
-            gridDate(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI, r.DMAX,
-            QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
-            r.SEX ? QVariant(*r.SEX) : QVariant() });
+        rows.push_back({QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.ID), gridDate(r.SCDTE),
+                        gridDate(r.STRDTE), r.KFLG, QString::fromStdString(r.BIKO), r.DOUJI, r.FDOUJI, r.DMAX,
+                        QString::fromStdString(r.NAME), QString::fromStdString(r.KANA), gridDate(r.BIRTH),
+                        r.SEX ? QVariant(*r.SEX) : QVariant()});
     return rows;
 }
 

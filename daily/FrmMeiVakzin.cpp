@@ -54,14 +54,11 @@ TWakuLabel* value(const char* name, int width, QWidget* parent)
 } // namespace
 
 TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , clock_(*context.db)
-    , detail_(*context.db, context.prompter)
+    : TFrmBase(parent), context_(context), clock_(*context.db), detail_(*context.db, context.prompter)
 {
     setObjectName(QStringLiteral("TFrmMeiVakzin"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setTitle(QStringLiteral("接種スケジュール詳細"));
 
     auto* band = new TPanel(colour(kCreamBgr), pnlClient);
@@ -135,12 +132,12 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model->setColumns({
-        { "WCD", QStringLiteral("CD"), 0, right },
-        { "WNAME", QStringLiteral("ワクチン名称"), 0, left },
-        { "WSYURNM", QStringLiteral("種別"), 0, left },
-        { "RNO", QStringLiteral("回"), 0, right },
-        { "SDTE", QStringLiteral("接種日"), 0, left },
-        { "JMK", QStringLiteral("実施"), 0, Qt::AlignCenter },
+        {"WCD", QStringLiteral("CD"), 0, right},
+        {"WNAME", QStringLiteral("ワクチン名称"), 0, left},
+        {"WSYURNM", QStringLiteral("種別"), 0, left},
+        {"RNO", QStringLiteral("回"), 0, right},
+        {"SDTE", QStringLiteral("接種日"), 0, left},
+        {"JMK", QStringLiteral("実施"), 0, Qt::AlignCenter},
     });
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -149,7 +146,7 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     dbgMei->setWidthRule([](int width) {
         const int tenth = int(width * 0.1);
         const int name = std::max(width - 40 - (tenth + tenth + 42 + 100 + 42), 40);
-        return std::vector<int> { tenth, name, tenth, 42, 100, 42 };
+        return std::vector<int>{tenth, name, tenth, 42, 100, 42};
     });
     colourDoseRows(dbgMei, model);
     const DosePopup popup = makeDosePopup(dbgMei);
@@ -172,7 +169,7 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     bbtnTorikesi->setObjectName(QStringLiteral("bbtnTorikesi"));
     bbtnJissi = makeButton(QStringLiteral("　実　施"), QStringLiteral("ok"), pnlBottom);
     bbtnJissi->setObjectName(QStringLiteral("bbtnJissi"));
-    for (QPushButton* b : { bbtnEnki, bbtnTorikesi, bbtnJissi })
+    for (QPushButton* b : {bbtnEnki, bbtnTorikesi, bbtnJissi})
         bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), b);
 
     connect(cmbVakzin, &QComboBox::currentIndexChanged, this, [this] {
@@ -229,8 +226,7 @@ void TFrmMeiVakzin::Proc_Init()
     loading_ = true;
     cmbVakzin->clear();
     cmbVakzin->addItem(QStringLiteral("全て"), 0);
-    for (const auto& [wcd, name] : detail_.vaccines())
-        cmbVakzin->addItem(QString::fromStdString(name), wcd);
+    for (const auto& [wcd, name] : detail_.vaccines()) cmbVakzin->addItem(QString::fromStdString(name), wcd);
     cmbVakzin->setCurrentIndex(0);
     loading_ = false;
     Proc_DispDBG();
@@ -244,14 +240,14 @@ void TFrmMeiVakzin::load()
     {
         BusyCursor busy;
         for (const DetailRow& r : detail_.Proc_DispDBG(cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
-            rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
-                QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, gridDate(r.JDTE), r.WPTN,
-                QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QString::fromStdString(r.WSYURNM),
-                QString::fromStdString(r.JMK) });
+            rows.push_back({QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
+                            QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, gridDate(r.JDTE), r.WPTN,
+                            QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME),
+                            QString::fromStdString(r.WSYURNM), QString::fromStdString(r.JMK)});
     }
     // A reload keeps the database's order: the column sort is not applied again.
-    model->setRows(
-        { "KNO", "WCD", "RNO", "SDTE", "JFLG", "JDTE", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK" }, std::move(rows));
+    model->setRows({"KNO", "WCD", "RNO", "SDTE", "JFLG", "JDTE", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK"},
+                   std::move(rows));
     if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
     applyRowRules();
 }
@@ -278,9 +274,9 @@ void TFrmMeiVakzin::applyRowRules()
     mnuTorikesi->setVisible(any && given);
     // A given dose may be postponed too; the dialog refuses what it must.
     bbtnEnki->setEnabled(any);
-    lblAGE->setText(any
-            ? QString::fromStdString(ScheduleDetail::ageAt(dateOfGridValue(model->value(row, "SDTE")), detail_.FBirth()))
-            : QString());
+    lblAGE->setText(any ? QString::fromStdString(
+                        ScheduleDetail::ageAt(dateOfGridValue(model->value(row, "SDTE")), detail_.FBirth()))
+                        : QString());
     dbgMei->viewport()->update();
 }
 

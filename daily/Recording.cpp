@@ -19,8 +19,8 @@ std::optional<schedule::StoredLine> Recording::Func_CheckDose(int KNO, int WCD, 
     };
     schedule::ScheduleStore store(db_);
     if (!store.exists(KNO)) return refuse("存在しない管理番号です。");
-    const auto vaccine
-        = db_.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", WCD));
+    const auto vaccine = db_.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD",
+                                  db::Params().set("WCD", WCD));
     const std::string code = "ワクチンコード" + std::to_string(WCD);
     if (vaccine.empty()) return refuse(code + "は登録されていません。");
     const std::string name = db::textOf(vaccine[0][0]) + "（" + code + "）";
@@ -61,8 +61,10 @@ bool Recording::Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::option
         // and a postponement of the same schedule on two workstations run one
         // after the other and the completion flag always matches the lines.
         schedule::ScheduleStore store(db_);
-        if (seen) store.lockLineUnchanged(KNO, *seen);
-        else store.lockHeader(KNO);
+        if (seen)
+            store.lockLineUnchanged(KNO, *seen);
+        else
+            store.lockHeader(KNO);
         // The line was deleted on another workstation: nothing to record.
         if (!store.setGiven(KNO, WCD, RNO, KBN)) throw db::DbError("schedule line not found");
         store.refreshCompletion(KNO, clock_.now());

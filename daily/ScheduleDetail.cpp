@@ -20,7 +20,7 @@ bool ScheduleDetail::Proc_Init()
                             "  FROM \"RIMO\".\"D_VAKZINHSC\" D\n"
                             " LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\"\n"
                             " WHERE D.\"KNO\" = :KNO",
-        p);
+                            p);
     if (h.empty()) {
         prompter_.message(MsgKind::Warning, kTitle, "データが削除されました。");
         return false;
@@ -38,7 +38,7 @@ bool ScheduleDetail::Proc_Init()
 
     const auto range = db_.exec("SELECT MIN(\"SDTE\") AS MINSDTE, MAX(\"SDTE\") AS MAXSDTE\n"
                                 "  FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO",
-        p);
+                                p);
     first_ = db::dateOf(col(range[0], "MINSDTE"));
     last_ = db::dateOf(col(range[0], "MAXSDTE"));
     if (first_.isNull() && last_.isNull()) {
@@ -49,21 +49,20 @@ bool ScheduleDetail::Proc_Init()
     for (const auto& r : db_.exec("SELECT DISTINCT D.\"WCD\", V.\"WNAME\"\n  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
                                   " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
                                   " WHERE \"KNO\" = :KNO\n ORDER BY D.\"WCD\"",
-             p))
+                                  p))
         vaccines_.emplace_back(db::intOf(col(r, "WCD")), db::textOf(col(r, "WNAME")));
     return true;
 }
 
 std::vector<DetailRow> ScheduleDetail::Proc_DispDBG(int WCD, bool hideGiven)
 {
-    std::string sql
-        = "SELECT\n  D.*\n"
-          ", V.\"WNAME\"\n, S.\"WSYURNM\"\n"
-          ", CAST((CASE WHEN D.\"JFLG\" = 1 THEN '済' ELSE '' END)\n    AS character varying(1)) AS JMK\n"
-          "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
-          " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
-          " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
-          " WHERE D.\"KNO\" = :KNO";
+    std::string sql = "SELECT\n  D.*\n"
+                      ", V.\"WNAME\"\n, S.\"WSYURNM\"\n"
+                      ", CAST((CASE WHEN D.\"JFLG\" = 1 THEN '済' ELSE '' END)\n    AS character varying(1)) AS JMK\n"
+                      "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+                      " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+                      " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+                      " WHERE D.\"KNO\" = :KNO";
     Params p;
     p.set("KNO", FKNO);
     if (hideGiven) sql += "\n AND D.\"JFLG\" = 0";

@@ -42,11 +42,7 @@ class ScheduleDetail {
 public:
     static constexpr const char* kTitle = "ワクチン接種スケジュール";
 
-    ScheduleDetail(db::Database& db, Prompter& prompter)
-        : db_(db)
-        , prompter_(prompter)
-    {
-    }
+    ScheduleDetail(db::Database& db, Prompter& prompter) : db_(db), prompter_(prompter) {}
 
     int FKNO = 0;
 

@@ -14,10 +14,11 @@ std::vector<ScheduleRow> querySchedules(db::Database& db, bool hideCompleted, lo
 {
     // Dates travel as dates: the list shows days, and turning sixty thousand
     // timestamps into text is a good part of the statement's work.
-    std::string sql = "SELECT D.\"KNO\", D.\"ID\", D.\"SCDTE\"::date, D.\"KFLG\", D.\"BIKO\", D.\"DOUJI\","
-                      " D.\"FDOUJI\", D.\"DMAX\", D.\"STRDTE\"::date, Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date, Z.\"SEX\""
-                      " FROM \"RIMO\".\"D_VAKZINHSC\" D LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\""
-                      " WHERE D.\"ID\" > 0";
+    std::string sql =
+        "SELECT D.\"KNO\", D.\"ID\", D.\"SCDTE\"::date, D.\"KFLG\", D.\"BIKO\", D.\"DOUJI\","
+        " D.\"FDOUJI\", D.\"DMAX\", D.\"STRDTE\"::date, Z.\"NAME\", Z.\"KANA\", Z.\"BIRTH\"::date, Z.\"SEX\""
+        " FROM \"RIMO\".\"D_VAKZINHSC\" D LEFT JOIN \"RIMO\".\"M_KANJA\" Z ON D.\"ID\" = Z.\"ID\""
+        " WHERE D.\"ID\" > 0";
     db::Params p;
     if (hideCompleted) sql += " AND D.\"KFLG\" = 0";
     if (patientId > 0) {

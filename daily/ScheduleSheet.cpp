@@ -15,11 +15,12 @@ std::optional<std::string> optText(const pqxx::field& f)
 std::optional<ScheduleSheet> loadScheduleSheet(db::Database& db, int kno)
 {
     const db::Params p = db::Params().set("KNO", kno);
-    const auto header = db.exec("SELECT H.\"KNO\", H.\"ID\", K.\"NAME\", K.\"BIRTH\"::date, H.\"SCDTE\"::date, H.\"KFLG\","
-                                " H.\"KDTE\"::date, H.\"BIKO\", H.\"DOUJI\", H.\"FDOUJI\", H.\"DMAX\", H.\"STRDTE\"::date"
-                                "  FROM \"RIMO\".\"D_VAKZINHSC\" H"
-                                "  LEFT JOIN \"RIMO\".\"M_KANJA\" K ON K.\"ID\" = H.\"ID\""
-                                " WHERE H.\"KNO\" = :KNO",
+    const auto header = db.exec(
+        "SELECT H.\"KNO\", H.\"ID\", K.\"NAME\", K.\"BIRTH\"::date, H.\"SCDTE\"::date, H.\"KFLG\","
+        " H.\"KDTE\"::date, H.\"BIKO\", H.\"DOUJI\", H.\"FDOUJI\", H.\"DMAX\", H.\"STRDTE\"::date"
+        "  FROM \"RIMO\".\"D_VAKZINHSC\" H"
+        "  LEFT JOIN \"RIMO\".\"M_KANJA\" K ON K.\"ID\" = H.\"ID\""
+        " WHERE H.\"KNO\" = :KNO",
         p);
     if (header.empty()) return std::nullopt;
     ScheduleSheet sheet;
@@ -45,7 +46,7 @@ std::optional<ScheduleSheet> loadScheduleSheet(db::Database& db, int kno)
                                  "  LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON V.\"WCD\" = D.\"WCD\""
                                  " WHERE D.\"KNO\" = :KNO"
                                  " ORDER BY D.\"WCD\", D.\"RNO\"",
-             p)) {
+                                 p)) {
         db::Fields f(r);
         ScheduleSheet::Line l;
         l.WCD = db::intOf(f[0]);

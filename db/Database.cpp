@@ -15,8 +15,7 @@ namespace {
 
 bool isConnectionString(const std::string& s)
 {
-    return s.find('=') != std::string::npos || s.rfind("postgresql://", 0) == 0
-        || s.rfind("postgres://", 0) == 0;
+    return s.find('=') != std::string::npos || s.rfind("postgresql://", 0) == 0 || s.rfind("postgres://", 0) == 0;
 }
 
 std::string quoteConninfo(const std::string& v)
@@ -45,7 +44,8 @@ void defaultEnvironment()
 // short ping, which tells the cases apart whatever language libpq speaks.
 bool serverUnreachable(const std::string& conninfo, std::chrono::steady_clock::duration attempt)
 {
-    if (attempt >= std::chrono::seconds(std::stoi(kConnectTimeoutSeconds)) - std::chrono::milliseconds(500)) return true;
+    if (attempt >= std::chrono::seconds(std::stoi(kConnectTimeoutSeconds)) - std::chrono::milliseconds(500))
+        return true;
     const char* keywords[] = {"dbname", "connect_timeout", nullptr};
     const char* values[] = {conninfo.c_str(), "2", nullptr};
     const PGPing ping = PQpingParams(keywords, values, 1);
@@ -161,9 +161,9 @@ void Database::applySessionSettings()
     // Interactive work never waits long: behind another workstation's lock
     // or on a server that does not answer it gives up and says so.
     std::string sql = "SET TimeZone = 'Asia/Tokyo'; SET DateStyle = 'ISO, YMD'; SET work_mem = '64MB'; ";
-    sql += unlimited_ ? std::string("SET lock_timeout = 0; SET statement_timeout = 0")
-                      : std::string("SET lock_timeout = '") + kLockTimeout + "'; SET statement_timeout = '"
-            + kStatementTimeout + "'";
+    sql += unlimited_
+        ? std::string("SET lock_timeout = 0; SET statement_timeout = 0")
+        : std::string("SET lock_timeout = '") + kLockTimeout + "'; SET statement_timeout = '" + kStatementTimeout + "'";
     pqxx::nontransaction setup(*conn_);
     setup.exec(sql);
 }
@@ -187,7 +187,8 @@ void Database::noteWrite(const std::string& sql, const Params& params)
         const Value* v = params.find(name);
         if (!v || std::holds_alternative<std::monostate>(*v)) continue;
         keys += std::string(keys.empty() ? "" : " ") + name + "="
-            + (std::holds_alternative<long long>(*v) ? std::to_string(std::get<long long>(*v)) : std::get<std::string>(*v));
+            + (std::holds_alternative<long long>(*v) ? std::to_string(std::get<long long>(*v))
+                                                     : std::get<std::string>(*v));
     }
     auto& [count, first] = writes_[target];
     if (count++ == 0) first = keys;

@@ -14,7 +14,9 @@ namespace rimo::db {
 class DbError : public std::runtime_error {
 public:
     DbError(const std::string& what, std::string sqlstate = {})
-        : std::runtime_error(what), sqlstate_(std::move(sqlstate)) {}
+        : std::runtime_error(what), sqlstate_(std::move(sqlstate))
+    {
+    }
     const std::string& sqlstate() const { return sqlstate_; }
 
 private:
@@ -29,7 +31,9 @@ private:
 class ConnectionError : public DbError {
 public:
     explicit ConnectionError(const std::string& what, bool unreachable = false)
-        : DbError(what), unreachable_(unreachable) {}
+        : DbError(what), unreachable_(unreachable)
+    {
+    }
     bool unreachable() const { return unreachable_; }
 
 private:

@@ -10,8 +10,8 @@ namespace {
 constexpr const char* kBusy = "他の端末が同じデータを使用中です。しばらくしてからもう一度行ってください。";
 constexpr const char* kSlow = "データベースサーバーの応答がありません。しばらくしてからもう一度行ってください。";
 constexpr const char* kCrossed = "他の端末の処理と重なりました。もう一度行ってください。";
-constexpr const char* kNoAnswer
-    = "データベースサーバーが応答しません。サーバーとネットワークを確認してから、もう一度行ってください。";
+constexpr const char* kNoAnswer =
+    "データベースサーバーが応答しません。サーバーとネットワークを確認してから、もう一度行ってください。";
 constexpr const char* kNoConnection = "データベースに接続できません。データソースの設定を確認してください。";
 
 } // namespace

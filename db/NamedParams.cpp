@@ -26,8 +26,14 @@ const Value* Params::find(const std::string& name) const
 
 namespace {
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool isNameStart(char c)
+{
+    return std::isalpha(static_cast<unsigned char>(c)) || c == '_';
+}
+bool isNameChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 } // namespace
 
@@ -41,7 +47,10 @@ CompiledStatement compileNamed(std::string_view sql)
             size_t j = i + 1;
             while (j < sql.size()) {
                 if (sql[j] == c) {
-                    if (j + 1 < sql.size() && sql[j + 1] == c) { j += 2; continue; }
+                    if (j + 1 < sql.size() && sql[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -56,8 +65,7 @@ CompiledStatement compileNamed(std::string_view sql)
         } else if (c == ':' && i + 1 < sql.size() && sql[i + 1] == ':') {
             out.sql.append("::");
             i += 2;
-        } else if (c == ':' && i + 1 < sql.size() && isNameStart(sql[i + 1])
-                   && (i == 0 || !isNameChar(sql[i - 1]))) {
+        } else if (c == ':' && i + 1 < sql.size() && isNameStart(sql[i + 1]) && (i == 0 || !isNameChar(sql[i - 1]))) {
             size_t j = i + 1;
             while (j < sql.size() && isNameChar(sql[j])) ++j;
             const std::string name(sql.substr(i + 1, j - i - 1));

@@ -17,13 +17,33 @@ using Value = std::variant<std::monostate, long long, std::string>;
 class Params {
 public:
     Params() = default;
-    Params& set(const std::string& name, int v) { values_[name] = (long long)v; return *this; }
-    Params& set(const std::string& name, long long v) { values_[name] = v; return *this; }
-    Params& set(const std::string& name, std::string v) { values_[name] = std::move(v); return *this; }
-    Params& set(const std::string& name, const char* v) { values_[name] = std::string(v); return *this; }
+    Params& set(const std::string& name, int v)
+    {
+        values_[name] = (long long)v;
+        return *this;
+    }
+    Params& set(const std::string& name, long long v)
+    {
+        values_[name] = v;
+        return *this;
+    }
+    Params& set(const std::string& name, std::string v)
+    {
+        values_[name] = std::move(v);
+        return *this;
+    }
+    Params& set(const std::string& name, const char* v)
+    {
+        values_[name] = std::string(v);
+        return *this;
+    }
     // A date as "yyyy-mm-dd" text; the null date binds NULL.
     Params& set(const std::string& name, Date d);
-    Params& setNull(const std::string& name) { values_[name] = std::monostate{}; return *this; }
+    Params& setNull(const std::string& name)
+    {
+        values_[name] = std::monostate{};
+        return *this;
+    }
     // A text that binds NULL when empty (the seed imports store empty fields so).
     Params& setTextOrNull(const std::string& name, const std::string& v);
     template <typename T>

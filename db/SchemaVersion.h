@@ -14,8 +14,8 @@ inline constexpr int kSchemaVersion = 1;
 inline constexpr int kSchemaVersionCode = 90;
 
 inline constexpr const char* kSchemaOlderText = "データベースの更新が必要です。セットアップを実行してください。";
-inline constexpr const char* kSchemaNewerText
-    = "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
+inline constexpr const char* kSchemaNewerText =
+    "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
 
 // The stored schema version. A database without the version row (made by
 // the first setup) is version 0, and so is one without the schema or the

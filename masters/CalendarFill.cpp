@@ -32,7 +32,8 @@ std::optional<int> CalendarFill::execute(const CalendarFillOptions& o)
         prompter_.message(MsgKind::Information, kApplicationTitle, "設定完了しました。");
         return closed;
     } catch (const std::exception& e) {
-        prompter_.message(MsgKind::Warning, kApplicationTitle, db::withReason("自動設定に失敗しました。処理を終了します。", e));
+        prompter_.message(MsgKind::Warning, kApplicationTitle,
+                          db::withReason("自動設定に失敗しました。処理を終了します。", e));
         return std::nullopt;
     }
 }
@@ -50,9 +51,10 @@ int CalendarFill::Proc_Update(const CalendarFillOptions& o)
                  " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",
                  period);
     std::set<int> closed;
-    for (const auto& row : db_.exec("SELECT \"DTE\" FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTEF,'YYYY-MM-DD')"
-                                    " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",
-                                    period))
+    for (const auto& row :
+         db_.exec("SELECT \"DTE\" FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTEF,'YYYY-MM-DD')"
+                  " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",
+                  period))
         closed.insert(db::dateOf(row[0]).serial());
 
     // Every rule only adds a day that is not closed yet; one insert for all.

@@ -13,10 +13,10 @@ namespace rimo {
 // The choices of the automatic closed-day setting.
 struct CalendarFillOptions {
     Date from, to;
-    bool clearFirst = false;              // "接種不可能日を初期化後再設定を行う場合チェック"
-    bool sundaysAndHolidays = false;      // "日・祝・祭"
-    std::array<bool, 7> weekdays{};       // [1] Monday ... [6] Saturday; [0] unused
-    bool yearEnd = false;                 // "年末年始期間接種不可設定を行う場合チェック"
+    bool clearFirst = false; // "接種不可能日を初期化後再設定を行う場合チェック"
+    bool sundaysAndHolidays = false; // "日・祝・祭"
+    std::array<bool, 7> weekdays{}; // [1] Monday ... [6] Saturday; [0] unused
+    bool yearEnd = false; // "年末年始期間接種不可設定を行う場合チェック"
     int decemberDay = 29, januaryDay = 3; // the year-end window
 };
 

@@ -11,14 +11,16 @@ namespace rimo {
 int Func_NewDYNO(db::Database& db)
 {
     db.exec("SELECT pg_advisory_xact_lock(:KEY::bigint)", db::Params().set("KEY", schedule::kKnoLockKey));
-    const auto r = db.exec("SELECT \"DYNO\" AS MDYNO FROM \"RIMO\".\"M_DYSCH\"\n ORDER BY \"DYNO\" DESC OFFSET 0 LIMIT 1");
+    const auto r = db.exec(
+        "SELECT \"DYNO\" AS MDYNO FROM \"RIMO\".\"M_DYSCH\"\n ORDER BY \"DYNO\" DESC OFFSET 0 LIMIT 1");
     return r.empty() ? 1 : db::intOf(r[0][0]) + 1;
 }
 
 CustomPatternEditor::CustomPatternEditor(db::Database& db, Prompter& prompter) : db_(db), prompter_(prompter)
 {
     db_.exec("CREATE LOCAL TEMP TABLE \"T_DYSC\"\n(\n  \"WCD\" integer NOT NULL,\n  \"WPTN\" integer NOT NULL,\n"
-             "  \"RNO\" integer NOT NULL,\n  \"JNO\" integer,\n  CONSTRAINT \"T_DYSC_pkey\" PRIMARY KEY (\"WCD\",\"WPTN\",\"RNO\")\n)\n"
+             "  \"RNO\" integer NOT NULL,\n  \"JNO\" integer,\n  CONSTRAINT \"T_DYSC_pkey\" PRIMARY KEY "
+             "(\"WCD\",\"WPTN\",\"RNO\")\n)\n"
              "WITH (\n  OIDS=FALSE\n);");
 }
 
@@ -83,11 +85,13 @@ std::vector<CustomPatternDose> CustomPatternEditor::Proc_DispDBG()
 bool CustomPatternEditor::setOrder(int WCD, int RNO, int JNO)
 {
     const db::Params p = db::Params().set("WCD", WCD).set("RNO", RNO).set("JNO", JNO);
-    if (!db_.exec("SELECT * FROM \"T_DYSC\"\n WHERE \"WCD\" = :WCD\n   AND \"RNO\" != :RNO\n   AND \"JNO\" = :JNO", p).empty()) {
+    if (!db_.exec("SELECT * FROM \"T_DYSC\"\n WHERE \"WCD\" = :WCD\n   AND \"RNO\" != :RNO\n   AND \"JNO\" = :JNO", p)
+             .empty()) {
         prompter_.message(MsgKind::Information, kTitle, "同じワクチンで既にその順番は使用されています。");
         return false;
     }
-    if (!db_.exec("SELECT * FROM \"T_DYSC\"\n WHERE \"WCD\" = :WCD\n   AND \"RNO\" < :RNO\n   AND \"JNO\" > :JNO", p).empty()) {
+    if (!db_.exec("SELECT * FROM \"T_DYSC\"\n WHERE \"WCD\" = :WCD\n   AND \"RNO\" < :RNO\n   AND \"JNO\" > :JNO", p)
+             .empty()) {
         prompter_.message(MsgKind::Information, kTitle, "過去接種回に指定された順番より大きいものがあります。");
         return false;
     }
@@ -117,8 +121,9 @@ bool CustomPatternEditor::removeVaccine(int WCD, const std::string& WNAME)
 std::vector<std::pair<int, std::string>> CustomPatternEditor::addableVaccines()
 {
     std::vector<std::pair<int, std::string>> out;
-    for (const auto& r : db_.exec("SELECT V.\"WCD\", V.\"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" V WHERE V.\"DSPFLG\" = 0"
-                                  " AND NOT EXISTS (SELECT * FROM \"T_DYSC\" WHERE V.\"WCD\" = \"WCD\") ORDER BY V.\"WCD\""))
+    for (const auto& r :
+         db_.exec("SELECT V.\"WCD\", V.\"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" V WHERE V.\"DSPFLG\" = 0"
+                  " AND NOT EXISTS (SELECT * FROM \"T_DYSC\" WHERE V.\"WCD\" = \"WCD\") ORDER BY V.\"WCD\""))
         out.emplace_back(db::intOf(r[0]), db::textOf(r[1]));
     return out;
 }
@@ -142,12 +147,13 @@ bool CustomPatternEditor::Func_BefCheck(const std::string& name)
         return false;
     }
     arySC_.clear();
-    for (const auto& r : db_.exec("SELECT\n  T.*\n, V.\"WNAME\"\n, P.\"STRM\", P.\"ENDM\"\n, S.\"KMON\"\n  FROM \"T_DYSC\" T\n"
-                                  " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON T.\"WCD\" = P.\"WCD\" AND T.\"WPTN\" = P.\"WPTN\"\n"
-                                  " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" S ON T.\"WCD\" = S.\"WCD\" AND T.\"WPTN\" = S.\"WPTN\""
-                                  " AND (T.\"RNO\" - 1) = S.\"RNO\"\n"
-                                  " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON T.\"WCD\" = V.\"WCD\"\n"
-                                  " ORDER BY T.\"JNO\", T.\"WCD\", T.\"RNO\"")) {
+    for (const auto& r :
+         db_.exec("SELECT\n  T.*\n, V.\"WNAME\"\n, P.\"STRM\", P.\"ENDM\"\n, S.\"KMON\"\n  FROM \"T_DYSC\" T\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON T.\"WCD\" = P.\"WCD\" AND T.\"WPTN\" = P.\"WPTN\"\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" S ON T.\"WCD\" = S.\"WCD\" AND T.\"WPTN\" = S.\"WPTN\""
+                  " AND (T.\"RNO\" - 1) = S.\"RNO\"\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON T.\"WCD\" = V.\"WCD\"\n"
+                  " ORDER BY T.\"JNO\", T.\"WCD\", T.\"RNO\"")) {
         recSC s;
         s.JNO = db::intOf(db::col(r, "JNO"));
         s.WCD = db::intOf(db::col(r, "WCD"));
@@ -173,7 +179,8 @@ bool CustomPatternEditor::Func_BefCheck(const std::string& name)
             }
             if (b.RNO == 1 && a.JNO >= b.JNO && a.ENDM < b.STRM) {
                 prompter_.message(MsgKind::Warning, kTitle,
-                                  a.WNAME + "の初回接種以前に" + b.WNAME + "の接種があるため接種可能期間外となります。登録できません。");
+                                  a.WNAME + "の初回接種以前に" + b.WNAME
+                                      + "の接種があるため接種可能期間外となります。登録できません。");
                 return false;
             }
         }
@@ -197,7 +204,12 @@ bool CustomPatternEditor::Func_Update(const std::string& name)
         for (const recSC& s : arySC_)
             db_.exec("INSERT INTO \"RIMO\".\"M_DYSCM\"\n (\"DYNO\", \"WCD\", \"WPTN\", \"RNO\", \"JNO\") VALUES\n"
                      " (:DYNO , :WCD , :WPTN , :RNO , :JNO)",
-                     db::Params().set("DYNO", dyno).set("WCD", s.WCD).set("WPTN", s.WPTN).set("RNO", s.RNO).set("JNO", s.JNO));
+                     db::Params()
+                         .set("DYNO", dyno)
+                         .set("WCD", s.WCD)
+                         .set("WPTN", s.WPTN)
+                         .set("RNO", s.RNO)
+                         .set("JNO", s.JNO));
     });
     if (written) dyno_ = dyno;
     return written;
@@ -232,7 +244,8 @@ std::optional<int> CustomPatternList::copy(const CustomPatternHeader& source)
         db_.exec("INSERT INTO \"RIMO\".\"M_DYSCH\" (\"DYNO\",\"DYNM\") VALUES (:DYNO,:DYNM)",
                  db::Params().set("DYNO", dyno).set("DYNM", name));
         db_.exec("INSERT INTO \"RIMO\".\"M_DYSCM\"\n(\"DYNO\",\"WCD\",\"WPTN\",\"RNO\",\"JNO\")\n"
-                 " SELECT :NDYNO::integer, \"WCD\",\"WPTN\",\"RNO\",\"JNO\" FROM \"RIMO\".\"M_DYSCM\"\n  WHERE \"DYNO\" = :DYNO",
+                 " SELECT :NDYNO::integer, \"WCD\",\"WPTN\",\"RNO\",\"JNO\" FROM \"RIMO\".\"M_DYSCM\"\n  WHERE "
+                 "\"DYNO\" = :DYNO",
                  db::Params().set("NDYNO", dyno).set("DYNO", source.DYNO));
     });
     if (!written) return std::nullopt;

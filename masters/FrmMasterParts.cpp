@@ -14,7 +14,8 @@ namespace {
 
 class ExitWatcher : public QObject {
 public:
-    ExitWatcher(QWidget* field, std::function<void(Qt::FocusReason)> onExit) : QObject(field), onExit_(std::move(onExit))
+    ExitWatcher(QWidget* field, std::function<void(Qt::FocusReason)> onExit)
+        : QObject(field), onExit_(std::move(onExit))
     {
         field->installEventFilter(this);
     }

@@ -19,8 +19,14 @@ class TFrmBase;
 // buttons at the right, and the "on leaving" hook (field labels come from
 // ui/Labels.h, which every screen shares).
 
-inline QColor skyBlue() { return QColor(166, 202, 240); }
-inline QColor moneyGreen() { return QColor(192, 220, 192); }
+inline QColor skyBlue()
+{
+    return QColor(166, 202, 240);
+}
+inline QColor moneyGreen()
+{
+    return QColor(192, 220, 192);
+}
 
 // A coloured label with an optional frame (the kind and status marks).
 void paintMark(QLabel* label, const QColor& fill, const QColor& frameAndText = Qt::black);

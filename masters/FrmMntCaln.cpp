@@ -24,7 +24,8 @@ QColor cellColour(int KFLG)
 {
     switch (KFLG) {
     case 1: return skyBlue();
-    case 2: case 3: return kPink;
+    case 2:
+    case 3: return kPink;
     default: return Qt::white;
     }
 }
@@ -39,7 +40,8 @@ QPushButton* navButton(const QString& caption, QWidget* parent)
 
 } // namespace
 
-TFrmMntCaln::TFrmMntCaln(AppContext& ctx, QWidget* parent) : TFrmBase(parent), ctx_(ctx), calendar_(*ctx.db, ctx.prompter)
+TFrmMntCaln::TFrmMntCaln(AppContext& ctx, QWidget* parent)
+    : TFrmBase(parent), ctx_(ctx), calendar_(*ctx.db, ctx.prompter)
 {
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setTitle(QStringLiteral("ワクチン接種可能日カレンダー設定"));
@@ -194,7 +196,10 @@ void TFrmMntCaln::setDayColour(int cell, bool closed)
     lblDay[cell]->setPalette(palette);
 }
 
-bool TFrmMntCaln::isClosedCell(int cell) const { return cell >= 1 && cell <= kCells && closed_[cell]; }
+bool TFrmMntCaln::isClosedCell(int cell) const
+{
+    return cell >= 1 && cell <= kCells && closed_[cell];
+}
 
 void TFrmMntCaln::lblDayClick(int cell)
 {

@@ -25,10 +25,10 @@ public:
     int FintYY = 0, FintMM = 0;
     int FintStrDay = 0;
 
-    QPushButton* bbtnPrevYear;  // 前年
+    QPushButton* bbtnPrevYear; // 前年
     QPushButton* bbtnPrevMonth; // 前月
     QPushButton* bbtnNextMonth; // 翌月
-    QPushButton* bbtnNextYear;  // 翌年
+    QPushButton* bbtnNextYear; // 翌年
     QLabel* lblYear;
     TWakuLabel* lblMonth;
     QWidget* pnlCaln;

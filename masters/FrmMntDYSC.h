@@ -37,11 +37,11 @@ public:
     QLabel* lblNINI;
     QLabel* lblRNO;
     TNumberEdit* nedtJNO;
-    QPushButton* bbtnAdd;    // ワクチン追加
-    QPushButton* bbtnDel;    // ワクチン削除
+    QPushButton* bbtnAdd; // ワクチン追加
+    QPushButton* bbtnDel; // ワクチン削除
     QPushButton* bbtnUpdate; // the row's order
-    QPushButton* bbtnClear;  // 接種順初期化
-    QPushButton* bbtnExec;   // save the pattern
+    QPushButton* bbtnClear; // 接種順初期化
+    QPushButton* bbtnExec; // save the pattern
 
     // The working set, for the caller's and the tests' eyes.
     CustomPatternEditor* editor() const { return editor_.get(); }

@@ -26,9 +26,8 @@ namespace {
 
 const char* const kTitle = PatientRegister::kTitle;
 
-
-QLineEdit* textField(
-    const char* name, int maxLength, int width, const char* hint, QWidget* parent, bool inputMethod = true)
+QLineEdit* textField(const char* name, int maxLength, int width, const char* hint, QWidget* parent,
+                     bool inputMethod = true)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -66,9 +65,7 @@ void TNameEdit::inputMethodEvent(QInputMethodEvent* event)
 }
 
 TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , register_(*context.db, context.prompter, context.session.Fnora)
+    : TFrmBase(parent), context_(context), register_(*context.db, context.prompter, context.session.Fnora)
 {
     setObjectName(QStringLiteral("TFrmMntKanja"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -99,8 +96,7 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     sexes->setContentsMargins(10, 0, 10, 2);
     rdSex[0] = new QRadioButton(QStringLiteral("男性"), rgSex);
     rdSex[1] = new QRadioButton(QStringLiteral("女性"), rgSex);
-    for (QRadioButton* r : rdSex)
-        sexes->addWidget(r, 1);
+    for (QRadioButton* r : rdSex) sexes->addWidget(r, 1);
     rdSex[0]->setChecked(true);
     pdeBirth = new TplDateEdit(required);
     pdeBirth->setObjectName(QStringLiteral("pdeBirth"));
@@ -194,10 +190,9 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     bbtnDel->setObjectName(QStringLiteral("bbtnDel"));
     bbtnDel->setEnabled(false);
 
-    QWidget* const order[] = { nedtID, edtName, rdSex[0], rdSex[1], pdeBirth, edtPost, edtAdr1, edtAdr2, edtTEL, edtFAX,
-        edtKeitai, edtEMail, edtBiko, bbtnExec };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    QWidget* const order[] = {nedtID,  edtName, rdSex[0], rdSex[1],  pdeBirth, edtPost, edtAdr1,
+                              edtAdr2, edtTEL,  edtFAX,   edtKeitai, edtEMail, edtBiko, bbtnExec};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     nedtID->installEventFilter(this);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmMntKanja::sbSrcClick);
@@ -250,7 +245,7 @@ void TFrmMntKanja::Proc_DspKanja()
         db::reportFailure(context_.prompter, MsgKind::Error, kTitle, e);
     }
     bbtnDel->setEnabled(p.has_value());
-    const Patient shown = p.value_or(Patient {});
+    const Patient shown = p.value_or(Patient{});
     edtName->setText(QString::fromStdString(shown.NAME));
     edtKana->setText(QString::fromStdString(shown.KANA));
     rdSex[shown.SEX == 1 ? 1 : 0]->setChecked(true);
@@ -297,34 +292,20 @@ Patient TFrmMntKanja::entries() const
 QWidget* TFrmMntKanja::fieldOf(PatientField field) const
 {
     switch (field) {
-    case PatientField::ID:
-        return nedtID;
-    case PatientField::KANA:
-        return edtKana;
-    case PatientField::NAME:
-        return edtName;
-    case PatientField::SEX:
-        return rdSex[0];
-    case PatientField::BIRTH:
-        return pdeBirth;
-    case PatientField::POSTCD:
-        return edtPost;
-    case PatientField::ADR1:
-        return edtAdr1;
-    case PatientField::ADR2:
-        return edtAdr2;
-    case PatientField::TEL:
-        return edtTEL;
-    case PatientField::KEITAI:
-        return edtKeitai;
-    case PatientField::FAX:
-        return edtFAX;
-    case PatientField::MAIL:
-        return edtEMail;
-    case PatientField::BIKO:
-        return edtBiko;
-    case PatientField::None:
-        return nullptr;
+    case PatientField::ID: return nedtID;
+    case PatientField::KANA: return edtKana;
+    case PatientField::NAME: return edtName;
+    case PatientField::SEX: return rdSex[0];
+    case PatientField::BIRTH: return pdeBirth;
+    case PatientField::POSTCD: return edtPost;
+    case PatientField::ADR1: return edtAdr1;
+    case PatientField::ADR2: return edtAdr2;
+    case PatientField::TEL: return edtTEL;
+    case PatientField::KEITAI: return edtKeitai;
+    case PatientField::FAX: return edtFAX;
+    case PatientField::MAIL: return edtEMail;
+    case PatientField::BIKO: return edtBiko;
+    case PatientField::None: return nullptr;
     }
     return nullptr;
 }

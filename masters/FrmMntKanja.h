@@ -21,10 +21,7 @@ class TWakuLabel;
 class TNameEdit : public QLineEdit {
     Q_OBJECT
 public:
-    explicit TNameEdit(QWidget* parent = nullptr)
-        : QLineEdit(parent)
-    {
-    }
+    explicit TNameEdit(QWidget* parent = nullptr) : QLineEdit(parent) {}
     void setKanaField(QLineEdit* kana) { kana_ = kana; }
 
 protected:

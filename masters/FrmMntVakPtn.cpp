@@ -49,11 +49,12 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
     dbgMei->setTabKeyNavigation(false);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& current) {
-        if (!current.isValid()) return;
-        nedtWPTN->setValue(model->value(current.row(), "WPTN").toLongLong());
-        Proc_Disp();
-    });
+    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& current) {
+                if (!current.isValid()) return;
+                nedtWPTN->setValue(model->value(current.row(), "WPTN").toLongLong());
+                Proc_Disp();
+            });
 
     lblWCD = new TWakuLabel(QString(), pnlClient);
     lblWCD->setObjectName(QStringLiteral("lblWCD"));
@@ -143,7 +144,8 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     editor->setRowStretch(10, 1);
     // Hidden dose rows keep their place, so the editor does not jump.
     for (int n = 2; n <= PatternMaster::kMaxDoses; ++n)
-        for (QWidget* w : std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n]}) {
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n]}) {
             QSizePolicy keep = w->sizePolicy();
             keep.setRetainSizeWhenHidden(true);
             w->setSizePolicy(keep);

@@ -150,9 +150,9 @@ void TFrmMntVakzin::Proc_DispDBG()
                         QString::fromStdString(v.WRNAME), QString::fromStdString(v.KIGO), v.WSYU,
                         QString::fromStdString(v.WSYUNM), QString::fromStdString(v.WSYURNM), v.NINI, v.DSPFLG,
                         QString::fromUtf8(niniMark(v.NINI)), QString::fromUtf8(displayMark(v.DSPFLG))});
-    model->setRows({"WCD", "WKANA", "WNAME", "WRNAME", "KIGO", "WSYU", "WSYUNM", "WSYURNM", "NINI", "DSPFLG", "NINIMK",
-                    "DSPMK"},
-                   std::move(rows));
+    model->setRows(
+        {"WCD", "WKANA", "WNAME", "WRNAME", "KIGO", "WSYU", "WSYUNM", "WSYURNM", "NINI", "DSPFLG", "NINIMK", "DSPMK"},
+        std::move(rows));
     model->resort();
 }
 

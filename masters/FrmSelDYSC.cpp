@@ -12,8 +12,7 @@
 
 namespace rimo::ui {
 
-TFrmSelDYSC::TFrmSelDYSC(AppContext& ctx, QWidget* parent)
-    : TFrmBase(parent), ctx_(ctx), list_(*ctx.db, ctx.prompter)
+TFrmSelDYSC::TFrmSelDYSC(AppContext& ctx, QWidget* parent) : TFrmBase(parent), ctx_(ctx), list_(*ctx.db, ctx.prompter)
 {
     setTitle(QStringLiteral("独自予定パターン管理"));
     resize(624, 442);
@@ -102,7 +101,10 @@ void TFrmSelDYSC::openEditor(int DYNO)
     locate(editor.FDYNO);
 }
 
-void TFrmSelDYSC::bbtnAddClick() { openEditor(0); }
+void TFrmSelDYSC::bbtnAddClick()
+{
+    openEditor(0);
+}
 
 void TFrmSelDYSC::bbtnUpdClick()
 {
@@ -120,7 +122,8 @@ void TFrmSelDYSC::bbtnCopyClick()
 {
     const int row = dbgMei->currentRow();
     if (row < 0) return;
-    const CustomPatternHeader source{model->value(row, "DYNO").toInt(), model->value(row, "DYNM").toString().toStdString()};
+    const CustomPatternHeader source{model->value(row, "DYNO").toInt(),
+                                     model->value(row, "DYNM").toString().toStdString()};
     if (const auto copy = list_.copy(source)) {
         Proc_DispDBG();
         locate(*copy);

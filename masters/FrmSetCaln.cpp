@@ -40,8 +40,14 @@ public:
 private:
     struct Normal {
         bool busy = QApplication::overrideCursor() != nullptr;
-        Normal() { if (busy) QApplication::restoreOverrideCursor(); }
-        ~Normal() { if (busy) QApplication::setOverrideCursor(Qt::WaitCursor); }
+        Normal()
+        {
+            if (busy) QApplication::restoreOverrideCursor();
+        }
+        ~Normal()
+        {
+            if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+        }
     };
     Prompter& inner_;
 };

@@ -27,7 +27,6 @@
 namespace rimo::ui {
 namespace {
 
-
 QLineEdit* textField(const char* name, int maxLength, int width, const QString& hint, QWidget* parent)
 {
     auto* edit = new QLineEdit(parent);
@@ -83,9 +82,7 @@ std::optional<int> pickPatient(AppContext& context, QWidget* parent)
     return dialog._ID();
 }
 
-TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
+TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent) : TFrmBase(parent), context_(context)
 {
     setObjectName(QStringLiteral("TFrmSrcKanja"));
     setTitle(QStringLiteral("患者検索"));
@@ -113,7 +110,7 @@ TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent)
     rdgSex->setObjectName(QStringLiteral("rdgSex"));
     auto* sexes = new QHBoxLayout(rdgSex);
     sexes->setContentsMargins(8, 2, 8, 2);
-    const char* const sexCaptions[] = { "全て", "男性", "女性" };
+    const char* const sexCaptions[] = {"全て", "男性", "女性"};
     for (int i = 0; i < 3; ++i) {
         rdSex[i] = new QRadioButton(QString::fromUtf8(sexCaptions[i]), rdgSex);
         sexes->addWidget(rdSex[i], 1);
@@ -129,25 +126,24 @@ TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent)
     model->setSortRule(SortRule::AscendingFirst);
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     model->setColumns({
-        { "ID", QStringLiteral("ID"), 0, Qt::AlignRight | Qt::AlignVCenter },
-        { "NAME", QStringLiteral("患者名"), 0, left },
-        { "KANA", QStringLiteral("カナ"), 0, left },
-        { "SEX", QStringLiteral("性別"), 0, Qt::AlignCenter, sexColumn },
-        { "BIRTH", QStringLiteral("生年月日"), 0, left, birthColumn },
-        { "POSTCD", QStringLiteral("郵便番号"), 0, left },
-        { "ADR", QStringLiteral("住所"), 0, left },
-        { "TEL", QStringLiteral("電話番号"), 0, left },
-        { "KEITAI", QStringLiteral("携帯番号"), 0, left },
+        {"ID", QStringLiteral("ID"), 0, Qt::AlignRight | Qt::AlignVCenter},
+        {"NAME", QStringLiteral("患者名"), 0, left},
+        {"KANA", QStringLiteral("カナ"), 0, left},
+        {"SEX", QStringLiteral("性別"), 0, Qt::AlignCenter, sexColumn},
+        {"BIRTH", QStringLiteral("生年月日"), 0, left, birthColumn},
+        {"POSTCD", QStringLiteral("郵便番号"), 0, left},
+        {"ADR", QStringLiteral("住所"), 0, left},
+        {"TEL", QStringLiteral("電話番号"), 0, left},
+        {"KEITAI", QStringLiteral("携帯番号"), 0, left},
     });
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
     // Each column its share of the grid width less 21 pixels, truncated.
     dbgMei->setWidthRule([](int width) {
-        static const double shares[] = { 0.10, 0.14, 0.11, 0.05, 0.13, 0.08, 0.16, 0.11, 0.12 };
+        static const double shares[] = {0.10, 0.14, 0.11, 0.05, 0.13, 0.08, 0.16, 0.11, 0.12};
         std::vector<int> widths;
-        for (double s : shares)
-            widths.push_back(int(s * (width - 21)));
+        for (double s : shares) widths.push_back(int(s * (width - 21)));
         return widths;
     });
 
@@ -230,15 +226,15 @@ void TFrmSrcKanja::Proc_DispDBG()
     try {
         BusyCursor busy;
         for (const PatientSearchRow& r : searchPatients(*context_.db, filter))
-            rows.push_back(
-                { QVariant::fromValue<long long>(r.ID), QString::fromStdString(r.NAME), QString::fromStdString(r.KANA),
-                    r.SEX ? QVariant(*r.SEX) : QVariant(), gridDate(r.BIRTH), QString::fromStdString(r.POSTCD),
-                    QString::fromStdString(r.ADR), QString::fromStdString(r.TEL), QString::fromStdString(r.KEITAI) });
+            rows.push_back({QVariant::fromValue<long long>(r.ID), QString::fromStdString(r.NAME),
+                            QString::fromStdString(r.KANA), r.SEX ? QVariant(*r.SEX) : QVariant(), gridDate(r.BIRTH),
+                            QString::fromStdString(r.POSTCD), QString::fromStdString(r.ADR),
+                            QString::fromStdString(r.TEL), QString::fromStdString(r.KEITAI)});
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, "患者検索", e);
         return;
     }
-    model->setRows({ "ID", "NAME", "KANA", "SEX", "BIRTH", "POSTCD", "ADR", "TEL", "KEITAI" }, std::move(rows));
+    model->setRows({"ID", "NAME", "KANA", "SEX", "BIRTH", "POSTCD", "ADR", "TEL", "KEITAI"}, std::move(rows));
     bbtnOk->setEnabled(model->rowCount() > 0);
     if (model->rowCount() == 0) return;
     // The first search of the dialog lists by number; a later one keeps the

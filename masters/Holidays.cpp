@@ -41,13 +41,27 @@ std::string namedHoliday(Date d)
         if (y == 1993 && day == 9) return "皇太子徳仁親王の結婚の儀";
         break;
     case 7:
-        if (y == 2020) { if (day == 23) return "海の日"; if (day == 24) return "スポーツの日"; break; }
-        if (y == 2021) { if (day == 22) return "海の日"; if (day == 23) return "スポーツの日"; break; }
+        if (y == 2020) {
+            if (day == 23) return "海の日";
+            if (day == 24) return "スポーツの日";
+            break;
+        }
+        if (y == 2021) {
+            if (day == 22) return "海の日";
+            if (day == 23) return "スポーツの日";
+            break;
+        }
         if (y >= 2003 ? isNthMonday(d, 3) : (y >= 1996 && day == 20)) return "海の日";
         break;
     case 8:
-        if (y == 2020) { if (day == 10) return "山の日"; break; }
-        if (y == 2021) { if (day == 8) return "山の日"; break; }
+        if (y == 2020) {
+            if (day == 10) return "山の日";
+            break;
+        }
+        if (y == 2021) {
+            if (day == 8) return "山の日";
+            break;
+        }
         if (y >= 2016 && day == 11) return "山の日";
         break;
     case 9:

@@ -7,7 +7,7 @@ namespace rimo {
 
 // How a day is classified for the holiday calendar.
 struct TrecHol {
-    int KFLG = 0;     // 0 weekday, 1 Saturday, 2 Sunday, 3 national or substitute holiday
+    int KFLG = 0; // 0 weekday, 1 Saturday, 2 Sunday, 3 national or substitute holiday
     std::string SYUK; // the holiday's name, empty when the day is no holiday
 };
 

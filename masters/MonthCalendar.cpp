@@ -11,9 +11,10 @@ std::set<int> MonthCalendar::closedDays(int year, int month)
     const Date first = Date::fromYmd(year, month, 1);
     const Date last = Date::fromYmd(year, month, Date::daysInMonth(year, month));
     std::set<int> days;
-    for (const auto& r : db_.exec("SELECT \"DTE\" FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTEF,'YYYY-MM-DD')"
-                                  " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",
-                                  db::Params().set("DTEF", first).set("DTET", last)))
+    for (const auto& r :
+         db_.exec("SELECT \"DTE\" FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTEF,'YYYY-MM-DD')"
+                  " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",
+                  db::Params().set("DTEF", first).set("DTET", last)))
         days.insert(db::dateOf(r[0]).day());
     return days;
 }

@@ -47,9 +47,10 @@ db::Params patientParams(const Patient& p)
     return params;
 }
 
-const char* kInsert = "INSERT INTO \"RIMO\".\"M_KANJA\" ( \"ID\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"POSTCD\","
-                      " \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\") VALUES (:ID,:KANA,:NAME,:SEX,"
-                      "TO_DATE(:BIRTH,'YYYY-MM-DD'),:POSTCD,:ADR1,:ADR2,:TEL,:KEITAI,:FAX,:MAIL,:BIKO)";
+const char* kInsert =
+    "INSERT INTO \"RIMO\".\"M_KANJA\" ( \"ID\", \"KANA\", \"NAME\", \"SEX\", \"BIRTH\", \"POSTCD\","
+    " \"ADR1\", \"ADR2\", \"TEL\", \"KEITAI\", \"FAX\", \"MAIL\", \"BIKO\") VALUES (:ID,:KANA,:NAME,:SEX,"
+    "TO_DATE(:BIRTH,'YYYY-MM-DD'),:POSTCD,:ADR1,:ADR2,:TEL,:KEITAI,:FAX,:MAIL,:BIKO)";
 
 } // namespace
 
@@ -144,8 +145,7 @@ PatientSave PatientRegister::add(const Patient& p, PatientField* focus)
 
 PatientSave PatientRegister::change(long long id, const PatientChanges& changes, PatientField* focus)
 {
-    const auto stored
-        = id > 0 && id <= kMaxPatientId ? db_.exec(kSelect, db::Params().set("ID", id)) : pqxx::result();
+    const auto stored = id > 0 && id <= kMaxPatientId ? db_.exec(kSelect, db::Params().set("ID", id)) : pqxx::result();
     if (stored.empty()) {
         prompter_.message(MsgKind::Warning, kTitle, "存在しない患者番号です。");
         if (focus) *focus = PatientField::ID;

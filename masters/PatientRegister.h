@@ -30,7 +30,9 @@ public:
     // `siblingOn` is the session's Fnora: showing a number first copies that
     // patient from the sibling patient system.
     PatientRegister(db::Database& db, Prompter& prompter, bool siblingOn)
-        : db_(db), prompter_(prompter), siblingOn_(siblingOn) {}
+        : db_(db), prompter_(prompter), siblingOn_(siblingOn)
+    {
+    }
 
     // Proc_DspKanja: the stored patient, or nullopt (blank form, deletion off).
     std::optional<Patient> Proc_DspKanja(long long id);

@@ -12,7 +12,7 @@ namespace rimo {
 struct PatientFilter {
     std::string kana, address, tel;
     std::optional<Date> birth; // only when "生年月日を条件に使用する" is ticked
-    int sexIndex = 0;          // 0 全て, 1 男性, 2 女性
+    int sexIndex = 0; // 0 全て, 1 男性, 2 女性
 };
 
 struct PatientSearchRow {

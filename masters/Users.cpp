@@ -18,7 +18,8 @@ User fromRow(const pqxx::row& r)
 std::vector<User> UserMaster::Proc_DispDBG()
 {
     std::vector<User> out;
-    for (const auto& r : db_.exec("SELECT U.* FROM \"RIMO\".\"M_USER\" U ORDER BY U.\"USERID\"")) out.push_back(fromRow(r));
+    for (const auto& r : db_.exec("SELECT U.* FROM \"RIMO\".\"M_USER\" U ORDER BY U.\"USERID\""))
+        out.push_back(fromRow(r));
     return out;
 }
 
@@ -45,7 +46,7 @@ bool UserMaster::save(const User& entered)
     // The texts as they are written: the id and the password without their
     // trailing blanks, the names as entered.
     for (const auto& [text, label] : {std::pair(&u.USERID, "ユーザーＩＤ"), std::pair(&u.PASSW, "パスワード"),
-             std::pair(&u.USERKANA, "かな"), std::pair(&u.USERNM, "ユーザー名")})
+                                      std::pair(&u.USERKANA, "かな"), std::pair(&u.USERNM, "ユーザー名")})
         if (hasControlCharacter(*text)) {
             prompter_.message(MsgKind::Warning, kTitle, controlCharacterText(label));
             return false;
@@ -66,9 +67,10 @@ bool UserMaster::save(const User& entered)
                      " VALUES ( :USERID , :PASSW , :USERKANA , :USERNM , 2 )",
                      p);
         else
-            db_.exec("UPDATE \"RIMO\".\"M_USER\" SET \"PASSW\" = :PASSW, \"USERKANA\" = :USERKANA , \"USERNM\" = :USERNM,"
-                     " \"RANK\" = 2 WHERE \"USERID\" = :USERID",
-                     p);
+            db_.exec(
+                "UPDATE \"RIMO\".\"M_USER\" SET \"PASSW\" = :PASSW, \"USERKANA\" = :USERKANA , \"USERNM\" = :USERNM,"
+                " \"RANK\" = 2 WHERE \"USERID\" = :USERID",
+                p);
     });
 }
 
@@ -82,10 +84,12 @@ bool UserMaster::remove(const std::optional<User>& current, const std::string& l
         prompter_.message(MsgKind::Warning, kTitle, "自分自身（ログイン中）は削除できません。");
         return false;
     }
-    if (!prompter_.ask(MsgKind::Information, kTitle, "ユーザーＩＤ「" + current->USERID + "」を削除します。\r\nよろしいですか？"))
+    if (!prompter_.ask(MsgKind::Information, kTitle,
+                       "ユーザーＩＤ「" + current->USERID + "」を削除します。\r\nよろしいですか？"))
         return false;
     return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
-        db_.exec("DELETE FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", db::Params().set("USERID", current->USERID));
+        db_.exec("DELETE FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID",
+                 db::Params().set("USERID", current->USERID));
     });
 }
 

@@ -29,13 +29,15 @@ const char* intervalUnitName(int kptn)
 std::vector<VaccineKind> VaccineKindMaster::Proc_DispDBG()
 {
     std::vector<VaccineKind> out;
-    for (const auto& r : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" ORDER BY \"WSYU\"")) out.push_back(fromRow(r));
+    for (const auto& r : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" ORDER BY \"WSYU\""))
+        out.push_back(fromRow(r));
     return out;
 }
 
 std::optional<VaccineKind> VaccineKindMaster::find(int WSYU)
 {
-    const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", db::Params().set("WSYU", WSYU));
+    const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU",
+                            db::Params().set("WSYU", WSYU));
     if (r.empty()) return std::nullopt;
     return fromRow(r[0]);
 }
@@ -56,25 +58,30 @@ bool VaccineKindMaster::save(const VaccineKind& k)
             return false;
         }
     const char* tooLong = charCount(k.WSYUNM) > 32 ? "ワクチン種別は32文字以内で入力してください。"
-        : charCount(k.WSYURNM) > 2                   ? "種別略称は2文字以内で入力してください。"
-        : k.KPTN < 0 || k.KPTN > 3 || k.KANKAKU < 0   ? "間隔を正しく入力してください。"
-                                                      : nullptr;
+        : charCount(k.WSYURNM) > 2                 ? "種別略称は2文字以内で入力してください。"
+        : k.KPTN < 0 || k.KPTN > 3 || k.KANKAKU < 0 ? "間隔を正しく入力してください。"
+                                                    : nullptr;
     if (tooLong) {
         prompter_.message(MsgKind::Warning, kTitle, tooLong);
         return false;
     }
     if (!prompter_.ask(MsgKind::Information, kTitle, "更新します。\r\nよろしいですか？")) return false;
     db::Params p;
-    p.set("WSYU", k.WSYU).set("WSYUNM", k.WSYUNM).set("WSYURNM", k.WSYURNM).set("KPTN", k.KPTN).set("KANKAKU", k.KANKAKU);
+    p.set("WSYU", k.WSYU)
+        .set("WSYUNM", k.WSYUNM)
+        .set("WSYURNM", k.WSYURNM)
+        .set("KPTN", k.KPTN)
+        .set("KANKAKU", k.KANKAKU);
     return writeOrWarn(db_, prompter_, kTitle, "登録に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p).empty())
             db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" ( \"WSYU\", \"WSYUNM\", \"WSYURNM\", \"KPTN\", \"KANKAKU\")"
                      " VALUES ( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU)",
                      p);
         else
-            db_.exec("UPDATE \"RIMO\".\"M_VAKZINSYU\" SET \"WSYUNM\" = :WSYUNM, \"WSYURNM\" = :WSYURNM, \"KPTN\" = :KPTN,"
-                     " \"KANKAKU\" = :KANKAKU WHERE \"WSYU\" = :WSYU",
-                     p);
+            db_.exec(
+                "UPDATE \"RIMO\".\"M_VAKZINSYU\" SET \"WSYUNM\" = :WSYUNM, \"WSYURNM\" = :WSYURNM, \"KPTN\" = :KPTN,"
+                " \"KANKAKU\" = :KANKAKU WHERE \"WSYU\" = :WSYU",
+                p);
     });
 }
 
@@ -86,13 +93,14 @@ bool VaccineKindMaster::remove(const std::optional<VaccineKind>& current)
     }
     const db::Params p = db::Params().set("WSYU", current->WSYU);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WSYU\" = :WSYU", p).empty()) {
-        prompter_.message(MsgKind::Warning, kTitle, "このワクチン種別はワクチンマスタで使用されています。削除できません。");
+        prompter_.message(MsgKind::Warning, kTitle,
+                          "このワクチン種別はワクチンマスタで使用されています。削除できません。");
         return false;
     }
-    if (!prompter_.ask(MsgKind::Information, kTitle, current->WSYUNM + "を削除します。\r\nよろしいですか？")) return false;
-    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
-        db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p);
-    });
+    if (!prompter_.ask(MsgKind::Information, kTitle, current->WSYUNM + "を削除します。\r\nよろしいですか？"))
+        return false;
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。",
+                       [&] { db_.exec("DELETE FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p); });
 }
 
 } // namespace rimo

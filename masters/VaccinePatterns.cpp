@@ -8,9 +8,10 @@ namespace rimo {
 std::vector<PatternVaccine> PatternMaster::offeredVaccines()
 {
     std::vector<PatternVaccine> out;
-    for (const auto& r : db_.exec("SELECT V.\"WCD\", V.\"WNAME\", S.\"WSYURNM\", V.\"NINI\" FROM \"RIMO\".\"M_VAKZIN\" V"
-                                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\""
-                                  " WHERE V.\"DSPFLG\" = 0 ORDER BY V.\"WCD\""))
+    for (const auto& r :
+         db_.exec("SELECT V.\"WCD\", V.\"WNAME\", S.\"WSYURNM\", V.\"NINI\" FROM \"RIMO\".\"M_VAKZIN\" V"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\""
+                  " WHERE V.\"DSPFLG\" = 0 ORDER BY V.\"WCD\""))
         out.push_back({db::intOf(r[0]), db::textOf(r[1]), db::textOf(r[2]), db::intOf(r[3])});
     return out;
 }
@@ -42,10 +43,12 @@ std::optional<VaccinePattern> PatternMaster::find(int WCD, int WPTN)
     p.STRM = db::intOf(db::col(r[0], "STRM"));
     p.ENDM = db::intOf(db::col(r[0], "ENDM"));
     p.KAISU = db::intOf(db::col(r[0], "KAISU"));
-    for (const auto& s : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key)) {
+    for (const auto& s :
+         db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key)) {
         const int n = db::intOf(db::col(s, "RNO")) + 1;
         if (n < 2 || n > kMaxDoses) continue;
-        p.rows[size_t(n)] = {db::intOf(db::col(s, "KANKAKU")), db::intOf(db::col(s, "KPTN")), db::intOf(db::col(s, "KMON")), true};
+        p.rows[size_t(n)] = {db::intOf(db::col(s, "KANKAKU")), db::intOf(db::col(s, "KPTN")),
+                             db::intOf(db::col(s, "KMON")), true};
     }
     return p;
 }
@@ -57,13 +60,15 @@ bool PatternMaster::Func_BefCheck(const VaccinePattern& p, PatternFocus* focus)
         if (focus) *focus = {field, row};
         return false;
     };
-    if (p.WCD <= 0 || db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", p.WCD)).empty())
+    if (p.WCD <= 0
+        || db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", p.WCD)).empty())
         return refuse("存在しないワクチンコード力です。", PatternFocus::Vaccine);
     if (p.WPTN <= 0) return refuse("パターンコード未入力です。", PatternFocus::WPTN);
     if (p.ENDM == 0) return refuse("終了月齢が未入力です。", PatternFocus::ENDM);
     if (p.STRM < 0 || p.STRM > 240 || p.ENDM < 0 || p.ENDM > 240)
         return refuse("月齢は0から240までで入力してください。", PatternFocus::STRM);
-    if (p.KAISU < 1 || p.KAISU > kMaxDoses) return refuse("接種回数は1から7回までで入力してください。", PatternFocus::None);
+    if (p.KAISU < 1 || p.KAISU > kMaxDoses)
+        return refuse("接種回数は1から7回までで入力してください。", PatternFocus::None);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" <> :WPTN"
                   " AND \"STRM\" <= :ENDM AND \"ENDM\" >= :STRM",
                   db::Params().set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM))
@@ -109,8 +114,10 @@ bool PatternMaster::remove(int WCD, int WPTN)
 {
     if (!prompter_.ask(MsgKind::Information, kTitle, "削除してよろしいですか？")) return false;
     const db::Params key = db::Params().set("WCD", WCD).set("WPTN", WPTN);
-    if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN LIMIT 1", key).empty()) {
-        prompter_.message(MsgKind::Warning, kTitle, "既に本パターンを使用して接種予定が作成されているため削除できません。");
+    if (!db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN LIMIT 1", key)
+             .empty()) {
+        prompter_.message(MsgKind::Warning, kTitle,
+                          "既に本パターンを使用して接種予定が作成されているため削除できません。");
         return false;
     }
     return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {

@@ -30,7 +30,10 @@ struct PatternVaccine {
     int NINI = 0;
 };
 
-inline const char* niniLabel(int NINI) { return NINI == 1 ? "任意" : "定期"; }
+inline const char* niniLabel(int NINI)
+{
+    return NINI == 1 ? "任意" : "定期";
+}
 
 // Where a refused pattern needs the user's attention.
 struct PatternFocus {
@@ -56,7 +59,10 @@ public:
     // Proc_Update: the pattern and its dose rows in one transaction;
     // "登録しました。" on success.
     bool Proc_Update(const VaccinePattern& p);
-    bool save(const VaccinePattern& p, PatternFocus* focus = nullptr) { return Func_BefCheck(p, focus) && Proc_Update(p); }
+    bool save(const VaccinePattern& p, PatternFocus* focus = nullptr)
+    {
+        return Func_BefCheck(p, focus) && Proc_Update(p);
+    }
     // Deletes the pattern unless a schedule line uses it; true when deleted.
     bool remove(int WCD, int WPTN);
 

@@ -54,7 +54,7 @@ bool VaccineMaster::save(const Vaccine& v)
     if (trimmed(v.KIGO).empty()) return refuse("ワクチン記号が入力されていません。");
     if (v.WSYU <= 0) return refuse("ワクチン種別が選択されていません。");
     for (const auto& [text, label] : {std::pair(&v.WNAME, "ワクチン名称"), std::pair(&v.WKANA, "かな名"),
-             std::pair(&v.WRNAME, "ワクチン略称"), std::pair(&v.KIGO, "ワクチン記号")})
+                                      std::pair(&v.WRNAME, "ワクチン略称"), std::pair(&v.KIGO, "ワクチン記号")})
         if (hasControlCharacter(*text)) {
             prompter_.message(MsgKind::Warning, kTitle, controlCharacterText(label));
             return false;
@@ -69,9 +69,10 @@ bool VaccineMaster::save(const Vaccine& v)
     p.set("NINI", v.NINI ? 1 : 0).set("DSPFLG", v.DSPFLG ? 1 : 0).set("KIGO", v.KIGO);
     return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", p).empty())
-            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZIN\" ( \"WCD\", \"WKANA\", \"WNAME\", \"WRNAME\", \"WSYU\", \"NINI\","
-                     " \"DSPFLG\", \"KIGO\") VALUES ( :WCD , :WKANA , :WNAME , :WRNAME , :WSYU , :NINI , :DSPFLG , :KIGO)",
-                     p);
+            db_.exec(
+                "INSERT INTO \"RIMO\".\"M_VAKZIN\" ( \"WCD\", \"WKANA\", \"WNAME\", \"WRNAME\", \"WSYU\", \"NINI\","
+                " \"DSPFLG\", \"KIGO\") VALUES ( :WCD , :WKANA , :WNAME , :WRNAME , :WSYU , :NINI , :DSPFLG , :KIGO)",
+                p);
         else
             db_.exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WKANA\" = :WKANA, \"WNAME\" = :WNAME, \"WRNAME\" = :WRNAME,"
                      " \"WSYU\" =:WSYU, \"NINI\" = :NINI, \"DSPFLG\" = :DSPFLG, \"KIGO\" = :KIGO WHERE \"WCD\" = :WCD",
@@ -90,10 +91,10 @@ bool VaccineMaster::remove(const std::optional<Vaccine>& current)
         prompter_.message(MsgKind::Warning, kTitle, "このワクチンはワクチンパターン登録されています。削除できません。");
         return false;
     }
-    if (!prompter_.ask(MsgKind::Information, kTitle, current->WNAME + "を削除します。\r\nよろしいですか？")) return false;
-    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。", [&] {
-        db_.exec("DELETE FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", p);
-    });
+    if (!prompter_.ask(MsgKind::Information, kTitle, current->WNAME + "を削除します。\r\nよろしいですか？"))
+        return false;
+    return writeOrWarn(db_, prompter_, kTitle, "削除に失敗しました。",
+                       [&] { db_.exec("DELETE FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", p); });
 }
 
 } // namespace rimo

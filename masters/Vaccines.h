@@ -38,7 +38,13 @@ private:
 };
 
 // The list marks of a vaccine: "任意" or empty, "×" hidden or "○" shown.
-inline const char* niniMark(int NINI) { return NINI == 1 ? "任意" : ""; }
-inline const char* displayMark(int DSPFLG) { return DSPFLG == 1 ? "×" : "○"; }
+inline const char* niniMark(int NINI)
+{
+    return NINI == 1 ? "任意" : "";
+}
+inline const char* displayMark(int DSPFLG)
+{
+    return DSPFLG == 1 ? "×" : "○";
+}
 
 } // namespace rimo

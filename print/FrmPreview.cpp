@@ -79,8 +79,9 @@ private:
 };
 
 TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, PageFeed more)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-                          | Qt::WindowCloseButtonHint),
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                  | Qt::WindowCloseButtonHint),
       doc_(std::move(doc)), more_(std::move(more)), prompter_(prompter)
 {
     setObjectName(QStringLiteral("TFrmPreview"));
@@ -100,7 +101,8 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, Page
         return a;
     };
     QStyle* st = style();
-    actPrint = action(QStringLiteral("印刷"), ui::rimoIcon("calprint", 18), QStringLiteral("通常使うプリンタで印刷します。"), {});
+    actPrint = action(QStringLiteral("印刷"), ui::rimoIcon("calprint", 18),
+                      QStringLiteral("通常使うプリンタで印刷します。"), {});
     actPrinter = action(QStringLiteral("プリンタ選択"), ui::rimoIcon("calprint", 18),
                         QStringLiteral("プリンタを選んで印刷します。"), {QKeySequence::Print});
     actPdf = action(QStringLiteral("PDF保存"), st->standardIcon(QStyle::SP_DialogSaveButton),
@@ -108,32 +110,35 @@ TFrmPreview::TFrmPreview(Document doc, Prompter& prompter, QWidget* parent, Page
     bar->addSeparator();
     actFirst = action(QStringLiteral("先頭"), st->standardIcon(QStyle::SP_MediaSkipBackward),
                       QStringLiteral("最初の頁"), {Qt::Key_Home});
-    actPrev = action(QStringLiteral("前頁"), st->standardIcon(QStyle::SP_MediaSeekBackward),
-                     QStringLiteral("前の頁"), {Qt::Key_PageUp});
+    actPrev = action(QStringLiteral("前頁"), st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("前の頁"),
+                     {Qt::Key_PageUp});
     lblPage = new QLabel(bar);
     lblPage->setObjectName(QStringLiteral("lblPage"));
     lblPage->setAlignment(Qt::AlignCenter);
     lblPage->setMinimumWidth(170); // room for "1801 / 1801 頁（読込中）" without the buttons moving
     bar->addWidget(lblPage);
-    actNext = action(QStringLiteral("次頁"), st->standardIcon(QStyle::SP_MediaSeekForward),
-                     QStringLiteral("次の頁"), {Qt::Key_PageDown});
-    actLast = action(QStringLiteral("最終"), st->standardIcon(QStyle::SP_MediaSkipForward),
-                     QStringLiteral("最後の頁"), {Qt::Key_End});
+    actNext = action(QStringLiteral("次頁"), st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("次の頁"),
+                     {Qt::Key_PageDown});
+    actLast = action(QStringLiteral("最終"), st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("最後の頁"),
+                     {Qt::Key_End});
     bar->addSeparator();
     actFitPage = action(QStringLiteral("頁全体"), {}, QStringLiteral("頁全体を表示します。"), {});
     actFitWidth = action(QStringLiteral("幅に合わせる"), {}, QStringLiteral("頁の幅に合わせて表示します。"), {});
     actActual = action(QStringLiteral("100%"), {}, QStringLiteral("実際の大きさで表示します。"), {});
-    actZoomOut = action(QStringLiteral("縮小"), {}, QStringLiteral("縮小します。"), {QKeySequence::ZoomOut, Qt::Key_Minus});
+    actZoomOut = action(QStringLiteral("縮小"), {}, QStringLiteral("縮小します。"),
+                        {QKeySequence::ZoomOut, Qt::Key_Minus});
     lblZoom = new QLabel(bar);
     lblZoom->setObjectName(QStringLiteral("lblZoom"));
     lblZoom->setAlignment(Qt::AlignCenter);
     lblZoom->setMinimumWidth(50);
     bar->addWidget(lblZoom);
-    actZoomIn = action(QStringLiteral("拡大"), {}, QStringLiteral("拡大します。"), {QKeySequence::ZoomIn, Qt::Key_Plus});
+    actZoomIn = action(QStringLiteral("拡大"), {}, QStringLiteral("拡大します。"),
+                       {QKeySequence::ZoomIn, Qt::Key_Plus});
     auto* spacer = new QWidget(bar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     bar->addWidget(spacer);
-    actClose = action(QStringLiteral("閉じる"), ui::rimoIcon("close", 18), QStringLiteral("プレビューを閉じます。"), {});
+    actClose = action(QStringLiteral("閉じる"), ui::rimoIcon("close", 18), QStringLiteral("プレビューを閉じます。"),
+                      {});
 
     scroll_ = new QScrollArea(this);
     scroll_->setAlignment(Qt::AlignCenter);
@@ -239,9 +244,15 @@ void TFrmPreview::setZoomMode(ZoomMode mode)
     relayout();
 }
 
-double TFrmPreview::actualScale() const { return logicalDpiX() / 254.0; }
+double TFrmPreview::actualScale() const
+{
+    return logicalDpiX() / 254.0;
+}
 
-double TFrmPreview::zoomPercent() const { return scale_ / actualScale() * 100.0; }
+double TFrmPreview::zoomPercent() const
+{
+    return scale_ / actualScale() * 100.0;
+}
 
 void TFrmPreview::setZoomPercent(double percent)
 {
@@ -289,7 +300,9 @@ void TFrmPreview::refresh()
     lblPage->setText(QStringLiteral("%1 / %2 頁%3")
                          .arg(pageCount() ? page_ + 1 : 0)
                          .arg(pageCount())
-                         .arg(more_ ? QStringLiteral("（読込中）") : incomplete_ ? QStringLiteral("（読込失敗）") : QString()));
+                         .arg(more_             ? QStringLiteral("（読込中）")
+                                  : incomplete_ ? QStringLiteral("（読込失敗）")
+                                                : QString()));
     lblZoom->setText(QStringLiteral("%1%").arg(std::lround(zoomPercent())));
     actFirst->setEnabled(page_ > 0);
     actPrev->setEnabled(page_ > 0);
@@ -322,7 +335,7 @@ bool TFrmPreview::printTo(QPrinter& printer)
     printer.setFullPage(true);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(doc_.orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                          : QPageLayout::Landscape);
+                                                                         : QPageLayout::Landscape);
     printer.setDocName(QString::fromStdString(doc_.title));
     int first = 0, last = pageCount() - 1;
     if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
@@ -362,7 +375,7 @@ void TFrmPreview::choosePrinter()
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(doc_.orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                          : QPageLayout::Landscape);
+                                                                         : QPageLayout::Landscape);
     QPrintDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("印刷"));
     dialog.setMinMax(1, pageCount());
@@ -370,7 +383,8 @@ void TFrmPreview::choosePrinter()
                       | QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     if (dialog.exec() != QDialog::Accepted) return;
     if (!printTo(printer))
-        prompter_.message(MsgKind::Error, doc_.title, "印刷できませんでした。\r\n" + printer.printerName().toStdString());
+        prompter_.message(MsgKind::Error, doc_.title,
+                          "印刷できませんでした。\r\n" + printer.printerName().toStdString());
 }
 
 bool TFrmPreview::savePdf(const QString& file)

@@ -33,7 +33,7 @@ public:
     const Document& document() const { return doc_; }
     int pageCount() const { return int(doc_.pages.size()); }
     int pageIndex() const { return page_; } // from 0
-    void setPageIndex(int index);           // kept inside the document, reading pages up to it
+    void setPageIndex(int index); // kept inside the document, reading pages up to it
 
     // Whether pages are still being read.
     bool loading() const { return bool(more_); }
@@ -57,7 +57,7 @@ public:
     // Writes the document as a PDF file; false after the error message.
     bool savePdf(const QString& file);
 
-    QAction* actPrint;   // the default printer
+    QAction* actPrint; // the default printer
     QAction* actPrinter; // a printer chosen in the print dialog
     QAction* actPdf;
     QAction* actFirst;
@@ -82,7 +82,7 @@ private:
     void saveAs();
     void relayout();
     double fitScale(ZoomMode mode) const; // pixels per 0.1 mm
-    double actualScale() const;           // pixels per 0.1 mm at 100 %
+    double actualScale() const; // pixels per 0.1 mm at 100 %
     void refresh();
     void readMore();
     bool readNextPages(); // one call of the feed; false after an error

@@ -31,11 +31,11 @@ public:
     ui::TWakuLabel* lblBIRTH;
     ui::TWakuLabel* lblSEX;
     ui::TWakuLabel* lblBIKO; // stays empty here
-    QComboBox* cmbMsu;       // "一枚月数", "６ヶ月" at first
+    QComboBox* cmbMsu; // "一枚月数", "６ヶ月" at first
     ui::TplDateEdit* dtpFrom;
     ui::TplDateEdit* dtpTo;
     QPushButton* bbtnBirth; // "生"
-    QPushButton* bbtnYear;  // "年"
+    QPushButton* bbtnYear; // "年"
     QPushButton* bbtnPrint;
 
     // No patient; the period is this computer's current month and the 11

@@ -32,7 +32,8 @@ ui::TWakuLabel* valueLabel(QWidget* parent, const char* name)
 
 ui::TFieldLabel* fieldHeading(const QString& text, bool input, QWidget* parent, int width)
 {
-    auto* label = new ui::TFieldLabel(text, input ? ui::TFieldLabel::Kind::Input : ui::TFieldLabel::Kind::Shown, parent);
+    auto* label = new ui::TFieldLabel(text, input ? ui::TFieldLabel::Kind::Input : ui::TFieldLabel::Kind::Shown,
+                                      parent);
     label->setFixedSize(width, kRowHeight);
     return label;
 }
@@ -84,9 +85,8 @@ void PatientBlock::show(const PrintPatient& patient, bool withRemark)
 
 void PatientBlock::clear()
 {
-    for (QLabel* label : {static_cast<QLabel*>(lblKANA), static_cast<QLabel*>(lblNAME),
-                          static_cast<QLabel*>(lblBIRTH), static_cast<QLabel*>(lblSEX),
-                          static_cast<QLabel*>(lblBIKO)})
+    for (QLabel* label : {static_cast<QLabel*>(lblKANA), static_cast<QLabel*>(lblNAME), static_cast<QLabel*>(lblBIRTH),
+                          static_cast<QLabel*>(lblSEX), static_cast<QLabel*>(lblBIKO)})
         label->clear();
 }
 
@@ -94,7 +94,8 @@ QComboBox* monthsPerPageBox(QWidget* parent)
 {
     auto* box = new QComboBox(parent);
     box->setObjectName(QStringLiteral("cmbMsu"));
-    box->addItems({QStringLiteral("１ヶ月"), QStringLiteral("２ヶ月"), QStringLiteral("４ヶ月"), QStringLiteral("６ヶ月")});
+    box->addItems(
+        {QStringLiteral("１ヶ月"), QStringLiteral("２ヶ月"), QStringLiteral("４ヶ月"), QStringLiteral("６ヶ月")});
     box->setFixedSize(90, kRowHeight + 2);
     return box;
 }

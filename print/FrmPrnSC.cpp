@@ -24,8 +24,7 @@ constexpr const char* kSection = "PRNSC";
 } // namespace
 
 TFrmPrnSC::TFrmPrnSC(ui::AppContext& ctx, QWidget* parent)
-    : TFrmBase(parent), ctx_(ctx), prompter_(ctx.prompter),
-      job_(std::make_unique<SchedulePrint>(*ctx.db, prompter_))
+    : TFrmBase(parent), ctx_(ctx), prompter_(ctx.prompter), job_(std::make_unique<SchedulePrint>(*ctx.db, prompter_))
 {
     setObjectName(QStringLiteral("TFrmPrnSC"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

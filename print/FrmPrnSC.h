@@ -34,11 +34,11 @@ public:
     ui::TWakuLabel* lblSEX;
     ui::TWakuLabel* lblBIKO;
     QButtonGroup* rgPtn; // ids 0 "接種予定一覧", 1 "カレンダー(短冊)", 2 "カレンダー"
-    QComboBox* cmbMsu;   // "一枚月数"
+    QComboBox* cmbMsu; // "一枚月数"
     ui::TplDateEdit* dtpFrom;
     ui::TplDateEdit* dtpTo;
     QPushButton* bbtnBirth; // "生"
-    QPushButton* bbtnYear;  // "年"
+    QPushButton* bbtnYear; // "年"
     QPushButton* bbtnPrint;
 
     // The options from the settings file, the patient and the period.

@@ -11,7 +11,10 @@ namespace rimo::print {
 namespace {
 
 // Points for a text that should fill `share` of a height in 0.1 mm.
-int pointsFor(double height) { return int(height / 254.0 * 72.0); }
+int pointsFor(double height)
+{
+    return int(height / 254.0 * 72.0);
+}
 
 class GridPainter {
 public:

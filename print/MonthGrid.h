@@ -13,10 +13,10 @@ namespace rimo::print {
 struct GridGeometry {
     Orientation orientation;
     int Pw, Ph; // page size
-    int C, R;   // months across and down
-    int Mw;     // day cell width
-    int Th;     // weekday heading height
-    int Mh;     // day cell height
+    int C, R; // months across and down
+    int Mw; // day cell width
+    int Th; // weekday heading height
+    int Mh; // day cell height
 
     int monthsPerPage() const { return C * R; }
     // Top-left corner of the month in column c and row r (both from 1).

@@ -61,7 +61,8 @@ public:
         Document first;
         PageFeed more;
     };
-    std::optional<PagedDocument> printInPages(Date date, int wcd, const std::string& vaccineText, int pagesPerCall = 10);
+    std::optional<PagedDocument> printInPages(Date date, int wcd, const std::string& vaccineText,
+                                              int pagesPerCall = 10);
 
     // The whole of aryPrn laid out as pages.
     Document Proc_Print(Date date, const std::string& vaccineText) const;

@@ -10,8 +10,8 @@ namespace {
 // The print face of the forms and the faces that can stand in for it.
 const QStringList& minchoFaces()
 {
-    static const QStringList faces{"IPAexMincho", "IPAex明朝", "IPAMincho", "IPA明朝", "Noto Serif CJK JP",
-                                   "Noto Serif JP", "Source Han Serif JP"};
+    static const QStringList faces{"IPAexMincho",       "IPAex明朝",     "IPAMincho",          "IPA明朝",
+                                   "Noto Serif CJK JP", "Noto Serif JP", "Source Han Serif JP"};
     return faces;
 }
 

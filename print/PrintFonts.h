@@ -10,7 +10,10 @@ namespace rimo::print {
 // The Qt font for a print font at `points` as the target device resolves
 // them. "ＭＳ 明朝" becomes IPAex Mincho, or the nearest Mincho face installed.
 QFont qtFont(const Font& font, double points);
-inline QFont qtFont(const Font& font) { return qtFont(font, font.size); }
+inline QFont qtFont(const Font& font)
+{
+    return qtFont(font, font.size);
+}
 
 // Resolution at which texts are measured and PDF pages are drawn.
 inline constexpr int kPrintDpi = 1200;

@@ -45,9 +45,18 @@ Op& PrintKit::add(OpKind kind, int x1, int x2, int y1, int y2)
     return doc_.pages.back().ops.emplace_back(std::move(op));
 }
 
-void PrintKit::Line(int x1, int x2, int y1, int y2) { add(OpKind::Line, x1, x2, y1, y2); }
-void PrintKit::FillRect(int x1, int x2, int y1, int y2) { add(OpKind::FillRect, x1, x2, y1, y2); }
-void PrintKit::RectLine(int x1, int x2, int y1, int y2) { add(OpKind::RectLine, x1, x2, y1, y2); }
+void PrintKit::Line(int x1, int x2, int y1, int y2)
+{
+    add(OpKind::Line, x1, x2, y1, y2);
+}
+void PrintKit::FillRect(int x1, int x2, int y1, int y2)
+{
+    add(OpKind::FillRect, x1, x2, y1, y2);
+}
+void PrintKit::RectLine(int x1, int x2, int y1, int y2)
+{
+    add(OpKind::RectLine, x1, x2, y1, y2);
+}
 
 void PrintKit::textOut(Anchor anchor, int x, int y, const std::string& text)
 {

@@ -33,11 +33,11 @@ struct Op {
     int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
     Anchor anchor = Anchor::LB;
     Align align = Align::LC;
-    std::string text;               // TextOut, TextRect
+    std::string text; // TextOut, TextRect
     std::vector<std::string> lines; // StringList: the lines after wrapping, top down
-    int lineHeight = 0;             // StringList
+    int lineHeight = 0; // StringList
     Font font;
-    int lineWidth = 1;               // 0.1 mm
+    int lineWidth = 1; // 0.1 mm
     std::uint32_t brush = 0xFFFFFF; // 0xRRGGBB, for FillRect
 };
 

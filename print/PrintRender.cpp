@@ -25,9 +25,7 @@ public:
             p_.setPen(pen(op));
             p_.drawLine(QPointF(op.x1 * k_, op.y1 * k_), QPointF(op.x2 * k_, op.y2 * k_));
             break;
-        case OpKind::FillRect:
-            p_.fillRect(rect(op), QColor(QRgb(op.brush)));
-            break;
+        case OpKind::FillRect: p_.fillRect(rect(op), QColor(QRgb(op.brush))); break;
         case OpKind::RectLine:
             p_.setPen(pen(op));
             p_.setBrush(Qt::NoBrush);
@@ -135,10 +133,10 @@ bool writePdf(const Document& doc, const std::string& file, std::string* error)
         writer.setTitle(QString::fromStdString(doc.title));
         writer.setCreator(QStringLiteral("rimo"));
         writer.setResolution(kPrintDpi);
-        writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                         doc.orientation == Orientation::Portrait ? QPageLayout::Portrait
-                                                                                  : QPageLayout::Landscape,
-                                         QMarginsF(0, 0, 0, 0)));
+        writer.setPageLayout(
+            QPageLayout(QPageSize(QPageSize::A4),
+                        doc.orientation == Orientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                        QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer)) return fail("PDF を作成できません。");
         const double k = writer.resolution() / 254.0;

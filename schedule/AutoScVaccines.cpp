@@ -24,8 +24,8 @@ std::vector<AutoScVaccine> loadAutoScVaccines(db::Database& db)
     return out;
 }
 
-bool resolveTargetVaccines(
-    db::Database& db, const std::vector<int>& codes, Prompter& prompter, std::vector<TargetVaccine>& out)
+bool resolveTargetVaccines(db::Database& db, const std::vector<int>& codes, Prompter& prompter,
+                           std::vector<TargetVaccine>& out)
 {
     struct Row {
         std::string name;
@@ -34,8 +34,8 @@ bool resolveTargetVaccines(
     std::map<int, Row> known;
     for (const auto& r : db.exec("SELECT \"WCD\", \"WNAME\", \"DSPFLG\" FROM \"RIMO\".\"M_VAKZIN\""
                                  " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))",
-             db::Params().set("WCDS", intArrayParam(codes))))
-        known[db::intOf(r[0])] = { db::textOf(r[1]), db::optIntOf(r[2]) == 0 };
+                                 db::Params().set("WCDS", intArrayParam(codes))))
+        known[db::intOf(r[0])] = {db::textOf(r[1]), db::optIntOf(r[2]) == 0};
 
     bool ok = true;
     std::set<int> seen;
@@ -52,7 +52,7 @@ bool resolveTargetVaccines(
             prompter.message(MsgKind::Warning, kAutoScTitle, c + "は非表示のワクチンのため指定できません。");
             ok = false;
         } else {
-            out.push_back({ code, it->second.name });
+            out.push_back({code, it->second.name});
         }
     }
     return ok;

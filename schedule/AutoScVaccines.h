@@ -24,7 +24,7 @@ std::vector<AutoScVaccine> loadAutoScVaccines(db::Database& db);
 // as the screen's lists would give them: a code that is repeated, unknown or
 // hidden from the schedule screens is refused with a warning naming it (all
 // of them are said). False when any was refused.
-bool resolveTargetVaccines(
-    db::Database& db, const std::vector<int>& codes, Prompter& prompter, std::vector<TargetVaccine>& out);
+bool resolveTargetVaccines(db::Database& db, const std::vector<int>& codes, Prompter& prompter,
+                           std::vector<TargetVaccine>& out);
 
 } // namespace rimo::schedule

@@ -130,6 +130,6 @@ struct AutoScResult {
 // Runs the whole creation as the screen's button does; with `dryRun` it plans
 // without storing.
 AutoScResult Func_CreateAuto(db::Database& db, Prompter& prompter, Clock& clock, const AutoScInput& input, bool dryRun,
-    ClosedDaySource* closedDays = nullptr);
+                             ClosedDaySource* closedDays = nullptr);
 
 } // namespace rimo::schedule

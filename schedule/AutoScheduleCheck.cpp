@@ -12,10 +12,7 @@ using db::col;
 using db::Params;
 
 AutoSchedule::AutoSchedule(db::Database& db, Prompter& prompter, Clock& clock, AutoScInput input)
-    : db_(db)
-    , prompter_(prompter)
-    , clock_(clock)
-    , input_(std::move(input))
+    : db_(db), prompter_(prompter), clock_(clock), input_(std::move(input))
 {
 }
 
@@ -67,8 +64,8 @@ bool AutoSchedule::Func_BefCheck()
     FBirth_ = {};
 
     if (input_.patientId == 0) return refuse("患者が指定されていません。", Focus::PatientId);
-    const auto kanja
-        = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", Params().set("ID", input_.patientId));
+    const auto kanja = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID",
+                                Params().set("ID", input_.patientId));
     if (kanja.empty()) return refuse("存在しない患者番号です。", Focus::PatientId);
     if (!isStorableDate(input_.startDate)) return refuse(storableDateText("接種開始日"), Focus::StartDate);
     FBirth_ = db::dateOf(col(kanja[0], "BIRTH"));
@@ -87,10 +84,10 @@ bool AutoSchedule::Func_BefCheck()
     const int msu = Func_GetMAge(input_.startDate, FBirth_);
 
     const auto earlier = db_.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1",
-        Params().set("ID", input_.patientId));
+                                  Params().set("ID", input_.patientId));
     if (!earlier.empty()
         && !prompter_.ask(MsgKind::Information, kAutoScTitle,
-            "この患者は過去にスケジュール作成されています。作成してよろしいですか？"))
+                          "この患者は過去にスケジュール作成されています。作成してよろしいですか？"))
         return false;
 
     masters_.emplace(db_, wcds);

@@ -9,7 +9,6 @@
 
 namespace rimo::schedule {
 
-
 // Plans dose `d` of vaccine `v` on `dteW` and widens the day's waiting period
 // `dteSNW`. False when the creation must stop (its message was shown).
 bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, Date& dteSNW)
@@ -20,7 +19,7 @@ bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, Date& dteSNW)
         if (m < aryRec_[v].STRM || m > aryRec_[v].ENDM) {
             if (!Func_ResetArray(v, m)) {
                 prompter_.message(MsgKind::Information, kAutoScTitle,
-                    aryRec_[v].WNAME + "は該当する月齢の接種パターンがないため作成できません。");
+                                  aryRec_[v].WNAME + "は該当する月齢の接種パターンがないため作成できません。");
                 return false;
             }
             if (!checkKaisu(v)) return false;
@@ -57,8 +56,8 @@ bool AutoSchedule::Func_Plan()
             for (const Trec& r : aryRec_)
                 if (!r.SUMI) {
                     prompter_.message(MsgKind::Warning, kAutoScTitle,
-                        r.WNAME + "の接種日が接種開始日から" + std::to_string(kMaxPlanDays)
-                            + "日以内に決まらないため作成できません。");
+                                      r.WNAME + "の接種日が接種開始日から" + std::to_string(kMaxPlanDays)
+                                          + "日以内に決まらないため作成できません。");
                     break;
                 }
             return false;
@@ -81,8 +80,7 @@ bool AutoSchedule::Func_Plan()
                 if (aryRec_[v].STRM > MAge) continue;
                 const auto& doses = aryRecSC_[v];
                 size_t d = 0;
-                while (d < doses.size() && !doses[d].SDTE.isNull())
-                    ++d;
+                while (d < doses.size() && !doses[d].SDTE.isNull()) ++d;
                 if (d == doses.size()) continue;
                 const bool due = d == 0 || (!doses[d - 1].JDTE.isNull() && doses[d - 1].JDTE <= dteW);
                 if (!due) continue;
@@ -101,8 +99,7 @@ bool AutoSchedule::Func_Plan()
             dteW = dteW.addDays(1);
         }
         bool Eflg = true;
-        for (const Trec& r : aryRec_)
-            Eflg = Eflg && r.SUMI;
+        for (const Trec& r : aryRec_) Eflg = Eflg && r.SUMI;
         if (Eflg) return true;
     }
 }
@@ -122,7 +119,7 @@ bool AutoSchedule::Func_Store()
         h.DMAX = douji ? input_.dmax : 0;
         h.STRDTE = input_.startDate;
         std::vector<StoredLine> lines;
-        for (const PlannedDose& p : doses()) lines.push_back({ p.WCD, p.RNO, p.SDTE, 0, Date(), p.WPTN });
+        for (const PlannedDose& p : doses()) lines.push_back({p.WCD, p.RNO, p.SDTE, 0, Date(), p.WPTN});
         kno = ScheduleStore(db_).insertSchedule(h, lines);
         tx.commit();
     } catch (const db::DbError& e) {
@@ -144,12 +141,12 @@ std::vector<PlannedDose> AutoSchedule::doses() const
     std::vector<PlannedDose> out;
     for (size_t v = 0; v < aryRec_.size(); ++v)
         for (size_t d = 0; d < aryRecSC_[v].size(); ++d)
-            out.push_back({ aryRec_[v].WCD, int(d) + 1, aryRec_[v].WPTN, aryRecSC_[v][d].SDTE });
+            out.push_back({aryRec_[v].WCD, int(d) + 1, aryRec_[v].WPTN, aryRecSC_[v][d].SDTE});
     return out;
 }
 
 AutoScResult Func_CreateAuto(db::Database& db, Prompter& prompter, Clock& clock, const AutoScInput& input, bool dryRun,
-    ClosedDaySource* closedDays)
+                             ClosedDaySource* closedDays)
 {
     AutoSchedule sc(db, prompter, clock, input);
     sc.setClosedDays(closedDays);

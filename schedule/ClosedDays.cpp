@@ -19,23 +19,18 @@ Date ClosedDaySource::Func_GetNext(Date pDte, Prompter& prompter, const std::str
 Date ClosedDaySource::Func_GetNextUnbounded(Date pDte)
 {
     Date d = pDte;
-    while (Func_ChkCaln(d))
-        d = d.addDays(1);
+    while (Func_ChkCaln(d)) d = d.addDays(1);
     return d;
 }
 
 bool DailyClosedDays::Func_ChkCaln(Date pDte)
 {
     const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_CALNNO\" WHERE TO_CHAR(\"DTE\",'YYYYMMDD') = :DTE",
-        db::Params().set("DTE", pDte.compact()));
+                            db::Params().set("DTE", pDte.compact()));
     return !r.empty();
 }
 
-RangeClosedDays::RangeClosedDays(db::Database& db, int rangeDays)
-    : db_(db)
-    , rangeDays_(std::max(rangeDays, 1))
-{
-}
+RangeClosedDays::RangeClosedDays(db::Database& db, int rangeDays) : db_(db), rangeDays_(std::max(rangeDays, 1)) {}
 
 bool RangeClosedDays::Func_ChkCaln(Date pDte)
 {
@@ -65,7 +60,7 @@ void RangeClosedDays::load(Date from, Date to)
     const auto rows = db_.exec("SELECT TO_CHAR(\"DTE\",'YYYYMMDD') AS DTE FROM \"RIMO\".\"M_CALNNO\""
                                " WHERE \"DTE\" >= TO_DATE(:DFROM,'YYYY-MM-DD')"
                                "   AND \"DTE\" < TO_DATE(:DTO,'YYYY-MM-DD')",
-        db::Params().set("DFROM", from.iso()).set("DTO", to.iso()));
+                               db::Params().set("DFROM", from.iso()).set("DTO", to.iso()));
     for (const auto& row : rows)
         if (const auto d = Date::parse(db::textOf(row[0]))) closed_.insert(d->serial());
 }

@@ -29,10 +29,7 @@ public:
 // closed?); planning uses RangeClosedDays instead.
 class DailyClosedDays : public ClosedDaySource {
 public:
-    explicit DailyClosedDays(db::Database& db)
-        : db_(db)
-    {
-    }
+    explicit DailyClosedDays(db::Database& db) : db_(db) {}
     bool Func_ChkCaln(Date pDte) override;
 
 private:

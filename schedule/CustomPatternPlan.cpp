@@ -45,15 +45,17 @@ bool CustomPatternPlanner::Func_SetArray(const CustomPlanInput& in)
     ary_.clear();
     // Doses of one order number and dose number are taken in key order, so the
     // same pattern always gives the same plan.
-    for (const auto& r : db_.exec(
-             "SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS SKANKAKU\n"
-             ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n  FROM \"RIMO\".\"M_DYSCM\" D\n"
-             " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
-             " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
-             " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
-             " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = C.\"RNO\"\n"
-             " WHERE D.\"DYNO\" = :DYNO\n ORDER BY D.\"JNO\", D.\"RNO\", D.\"WCD\", D.\"WPTN\"",
-             db::Params().set("DYNO", in.DYNO))) {
+    for (const auto& r :
+         db_.exec("SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS "
+                  "SKANKAKU\n"
+                  ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n  FROM \"RIMO\".\"M_DYSCM\" D\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+                  " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND "
+                  "D.\"RNO\" = C.\"RNO\"\n"
+                  " WHERE D.\"DYNO\" = :DYNO\n ORDER BY D.\"JNO\", D.\"RNO\", D.\"WCD\", D.\"WPTN\"",
+                  db::Params().set("DYNO", in.DYNO))) {
         TrecDYREC l;
         l.JNO = db::intOf(db::col(r, "JNO"));
         l.WCD = db::intOf(db::col(r, "WCD"));
@@ -114,7 +116,7 @@ bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)
         h.BIKO = in.note;
         h.STRDTE = in.startDate;
         std::vector<StoredLine> lines;
-        for (const auto& l : ary_) lines.push_back({ l.WCD, l.RNO, l.SDTE, 0, Date(), l.WPTN });
+        for (const auto& l : ary_) lines.push_back({l.WCD, l.RNO, l.SDTE, 0, Date(), l.WPTN});
         const int kno = ScheduleStore(db_).insertSchedule(h, lines);
         tx.commit();
         kno_ = kno;

@@ -30,7 +30,9 @@ public:
     enum class Focus { None, Patient, StartDate, Pattern, Note };
 
     CustomPatternPlanner(db::Database& db, Prompter& prompter, Clock& clock)
-        : db_(db), prompter_(prompter), clock_(clock) {}
+        : db_(db), prompter_(prompter), clock_(clock)
+    {
+    }
 
     bool Func_BefCheck(const CustomPlanInput& in);
     bool Func_SetArray(const CustomPlanInput& in);

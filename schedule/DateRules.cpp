@@ -32,14 +32,10 @@ std::string ageText(Date pDte, Date pBirth)
 Date addInterval(Date d, int kptn, int kankaku)
 {
     switch (kptn) {
-    case kDays:
-        return d.addDays(kankaku);
-    case kWeeks:
-        return d.addDays(7 * kankaku);
-    case kMonths:
-        return d.addMonths(kankaku);
-    case kYears:
-        return d.addMonths(12 * kankaku);
+    case kDays: return d.addDays(kankaku);
+    case kWeeks: return d.addDays(7 * kankaku);
+    case kMonths: return d.addMonths(kankaku);
+    case kYears: return d.addMonths(12 * kankaku);
     }
     throw std::invalid_argument("unknown interval unit " + std::to_string(kptn));
 }

@@ -52,15 +52,12 @@ TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 
 // --- the vaccine lists ------------------------------------------------------
 
-TVakzinList::TVakzinList(int tag, const char* name, QWidget* parent)
-    : QTreeWidget(parent)
-    , tag_(tag)
+TVakzinList::TVakzinList(int tag, const char* name, QWidget* parent) : QTreeWidget(parent), tag_(tag)
 {
     setObjectName(QString::fromLatin1(name));
     setColumnCount(3);
-    setHeaderLabels({ QStringLiteral("CD"), QStringLiteral("名称"), QStringLiteral("種別") });
-    for (int c = 0; c < 3; ++c)
-        headerItem()->setTextAlignment(c, Qt::AlignCenter);
+    setHeaderLabels({QStringLiteral("CD"), QStringLiteral("名称"), QStringLiteral("種別")});
+    for (int c = 0; c < 3; ++c) headerItem()->setTextAlignment(c, Qt::AlignCenter);
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -82,7 +79,7 @@ TVakzinList::TVakzinList(int tag, const char* name, QWidget* parent)
 
 void TVakzinList::addVaccine(int WCD, const QString& WNAME, const QString& WSYURNM)
 {
-    auto* item = new QTreeWidgetItem({ QString::number(WCD), WNAME, WSYURNM });
+    auto* item = new QTreeWidgetItem({QString::number(WCD), WNAME, WSYURNM});
     item->setData(0, Qt::UserRole, WCD);
     item->setTextAlignment(0, Qt::AlignRight | Qt::AlignVCenter);
     item->setTextAlignment(2, Qt::AlignCenter);
@@ -94,7 +91,7 @@ std::vector<schedule::TargetVaccine> TVakzinList::vaccines() const
     std::vector<schedule::TargetVaccine> out;
     for (int i = 0; i < topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = topLevelItem(i);
-        out.push_back({ item->data(0, Qt::UserRole).toInt(), item->text(1).toStdString() });
+        out.push_back({item->data(0, Qt::UserRole).toInt(), item->text(1).toStdString()});
     }
     return out;
 }
@@ -102,8 +99,7 @@ std::vector<schedule::TargetVaccine> TVakzinList::vaccines() const
 std::vector<int> TVakzinList::codes() const
 {
     std::vector<int> out;
-    for (const auto& v : vaccines())
-        out.push_back(v.WCD);
+    for (const auto& v : vaccines()) out.push_back(v.WCD);
     return out;
 }
 
@@ -190,10 +186,7 @@ void TVakzinList::dropEvent(QDropEvent* event)
 
 // --- the screen -------------------------------------------------------------
 
-TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , clock_(*context.db)
+TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent), context_(context), clock_(*context.db)
 {
     setObjectName(QStringLiteral("TFrmAutoSC"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -300,10 +293,10 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent)
     lists->setHorizontalSpacing(10);
     lists->setVerticalSpacing(2);
     const std::pair<TVakzinList*, const char*> captions[] = {
-        { lstvTS, "【定期】　接種対象ワクチン" },
-        { lstvTSG, "【定期】　接種除外ワクチン" },
-        { lstvNS, "【任意】　接種対象ワクチン" },
-        { lstvNSG, "【任意】　接種除外ワクチン" },
+        {lstvTS, "【定期】　接種対象ワクチン"},
+        {lstvTSG, "【定期】　接種除外ワクチン"},
+        {lstvNS, "【任意】　接種対象ワクチン"},
+        {lstvNSG, "【任意】　接種除外ワクチン"},
     };
     for (int i = 0; i < 4; ++i) {
         auto* heading = new TShadowLabel(QString::fromUtf8(captions[i].second), pnlClient);
@@ -328,10 +321,9 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent)
     bbtnExec = addButton(QStringLiteral("　作　成"), QStringLiteral("run"));
     bbtnExec->setObjectName(QStringLiteral("bbtnExec"));
 
-    QWidget* const order[] = { nedtID, dtpSDte, BitBtn1, rdSinai, rdSuru, cbDouji, nedtDmax, lstvTS, lstvTSG, lstvNS,
-        lstvNSG, edtBiko, bbtnExec };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    QWidget* const order[] = {nedtID, dtpSDte, BitBtn1, rdSinai, rdSuru,  cbDouji, nedtDmax,
+                              lstvTS, lstvTSG, lstvNS,  lstvNSG, edtBiko, bbtnExec};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     nedtID->installEventFilter(this);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmAutoSC::sbSrcClick);
@@ -376,8 +368,7 @@ void TFrmAutoSC::Proc_Init()
 
 void TFrmAutoSC::Proc_Vakzin()
 {
-    for (TVakzinList* list : { lstvTS, lstvTSG, lstvNS, lstvNSG })
-        list->clear();
+    for (TVakzinList* list : {lstvTS, lstvTSG, lstvNS, lstvNSG}) list->clear();
     for (const schedule::AutoScVaccine& v : schedule::loadAutoScVaccines(*context_.db))
         (v.NINI == 0 ? lstvTS : lstvNSG)
             ->addVaccine(v.WCD, QString::fromStdString(v.WNAME), QString::fromStdString(v.WSYURNM));
@@ -460,8 +451,7 @@ void TFrmAutoSC::bbtnExecClick()
     input.patientId = int(nedtID->value());
     input.startDate = dtpSDte->date();
     input.vaccines = lstvTS->vaccines();
-    for (const auto& v : lstvNS->vaccines())
-        input.vaccines.push_back(v);
+    for (const auto& v : lstvNS->vaccines()) input.vaccines.push_back(v);
     input.douji = rdSuru->isChecked();
     input.firstAlone = cbDouji->isChecked(); // counts even while disabled
     input.dmax = int(nedtDmax->value());

@@ -33,7 +33,6 @@ namespace {
 using schedule::kDokujiScreenTitle;
 using schedule::kDokujiTitle;
 
-
 TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 {
     auto* label = new TWakuLabel(QString(), parent);
@@ -45,10 +44,7 @@ TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 } // namespace
 
 TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , Fnora(context.session.Fnora)
-    , context_(context)
-    , clock_(*context.db)
+    : TFrmBase(parent), Fnora(context.session.Fnora), context_(context), clock_(*context.db)
 {
     setObjectName(QStringLiteral("TFrmDokujiSC"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -87,11 +83,11 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model->setColumns({
-        { "WNAME", QStringLiteral("ワクチン"), 0, left },
-        { "WSYURNM", QStringLiteral("種別"), 0, left },
-        { "NINIMK", QStringLiteral("区分"), 0, left },
-        { "RNO", QStringLiteral("回数"), 0, right },
-        { "JNOMK", QStringLiteral("順番"), 0, right },
+        {"WNAME", QStringLiteral("ワクチン"), 0, left},
+        {"WSYURNM", QStringLiteral("種別"), 0, left},
+        {"NINIMK", QStringLiteral("区分"), 0, left},
+        {"RNO", QStringLiteral("回数"), 0, right},
+        {"JNOMK", QStringLiteral("順番"), 0, right},
     });
     model->setForegroundRule([this](const TGridModel&, int row, int) -> std::optional<QColor> {
         return row == dbgMei->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
@@ -99,9 +95,9 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
-    dbgMei->setWidthRule([](int width) { return std::vector<int> { width - 298, 70, 70, 60, 60 }; });
+    dbgMei->setWidthRule([](int width) { return std::vector<int>{width - 298, 70, 70, 60, 60}; });
     QPalette palette = dbgMei->palette();
-    for (auto group : { QPalette::Active, QPalette::Inactive }) {
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
         palette.setColor(group, QPalette::HighlightedText, Qt::blue);
     }
@@ -161,9 +157,8 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     bbtnExec->setObjectName(QStringLiteral("bbtnExec"));
     bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), bbtnExec);
 
-    QWidget* const order[] = { nedtID, dtpSDte, BitBtn1, cmbDokuji, dbgMei, edtBiko, bbtnExec };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    QWidget* const order[] = {nedtID, dtpSDte, BitBtn1, cmbDokuji, dbgMei, edtBiko, bbtnExec};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     nedtID->installEventFilter(this);
     connect(sbSrc, &QToolButton::clicked, this, &TFrmDokujiSC::sbSrcClick);
@@ -172,13 +167,14 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     connect(dtpSDte, &TplDateEdit::dateChanged, this, &TFrmDokujiSC::Proc_DispAge);
     connect(cmbDokuji, &QComboBox::currentIndexChanged, this, &TFrmDokujiSC::Proc_DispDBG);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, dbgMei->viewport(),
-        qOverload<>(&QWidget::update));
+            qOverload<>(&QWidget::update));
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmDokujiSC::bbtnExecClick);
 
     setFixedSize(597, 505);
 }
 
-template <typename F> void TFrmDokujiSC::guarded(F&& f)
+template <typename F>
+void TFrmDokujiSC::guarded(F&& f)
 {
     try {
         f();
@@ -202,8 +198,7 @@ void TFrmDokujiSC::Proc_Init()
         const QSignalBlocker quiet(cmbDokuji);
         cmbDokuji->clear();
         CustomPatternList patterns(*context_.db, context_.prompter);
-        for (const CustomPatternHeader& h : patterns.load())
-            cmbDokuji->addItem(QString::fromStdString(h.DYNM), h.DYNO);
+        for (const CustomPatternHeader& h : patterns.load()) cmbDokuji->addItem(QString::fromStdString(h.DYNM), h.DYNO);
         cmbDokuji->setCurrentIndex(-1);
         schedule::DailyClosedDays caln(*context_.db);
         dtpSDte->setDate(caln.Func_GetNext(clock_.today(), context_.prompter, kDokujiScreenTitle));
@@ -249,13 +244,13 @@ void TFrmDokujiSC::Proc_DispDBG()
     guarded([&] {
         BusyCursor wait;
         for (const schedule::PatternDoseRow& r :
-            schedule::Func_LoadPatternDoses(*context_.db, cmbDokuji->currentData().toInt()))
-            rows.push_back({ r.DYNO, r.WCD, r.WPTN, r.RNO, r.JNO, QString::fromStdString(r.NINIMK),
-                QString::fromStdString(r.JNOMK), QString::fromStdString(r.WNAME), r.NINI,
-                QString::fromStdString(r.WSYURNM) });
+             schedule::Func_LoadPatternDoses(*context_.db, cmbDokuji->currentData().toInt()))
+            rows.push_back({r.DYNO, r.WCD, r.WPTN, r.RNO, r.JNO, QString::fromStdString(r.NINIMK),
+                            QString::fromStdString(r.JNOMK), QString::fromStdString(r.WNAME), r.NINI,
+                            QString::fromStdString(r.WSYURNM)});
     });
-    model->setRows(
-        { "DYNO", "WCD", "WPTN", "RNO", "JNO", "NINIMK", "JNOMK", "WNAME", "NINI", "WSYURNM" }, std::move(rows));
+    model->setRows({"DYNO", "WCD", "WPTN", "RNO", "JNO", "NINIMK", "JNOMK", "WNAME", "NINI", "WSYURNM"},
+                   std::move(rows));
 }
 
 void TFrmDokujiSC::sbSrcClick()
@@ -298,20 +293,11 @@ void TFrmDokujiSC::bbtnExecClick()
     }
     using Focus = schedule::CustomPatternPlanner::Focus;
     switch (planner.focus()) {
-    case Focus::Patient:
-        nedtID->setFocus();
-        break;
-    case Focus::StartDate:
-        dtpSDte->setFocus();
-        break;
-    case Focus::Pattern:
-        cmbDokuji->setFocus();
-        break;
-    case Focus::Note:
-        edtBiko->setFocus();
-        break;
-    case Focus::None:
-        break;
+    case Focus::Patient: nedtID->setFocus(); break;
+    case Focus::StartDate: dtpSDte->setFocus(); break;
+    case Focus::Pattern: cmbDokuji->setFocus(); break;
+    case Focus::Note: edtBiko->setFocus(); break;
+    case Focus::None: break;
     }
 }
 

@@ -59,7 +59,8 @@ private:
     void sbSrcClick();
     void BitBtn1Click();
     void bbtnExecClick();
-    template <typename F> void guarded(F&& f);
+    template <typename F>
+    void guarded(F&& f);
 
     AppContext& context_;
     db::ServerClock clock_;

@@ -31,10 +31,7 @@ TFieldLabel* heading(const QString& text, QWidget* parent)
 } // namespace
 
 TFrmEnkiSC::TFrmEnkiSC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , prompter_(context.prompter)
-    , logic_(*context.db, prompter_)
+    : TFrmBase(parent), context_(context), prompter_(context.prompter), logic_(*context.db, prompter_)
 {
     setObjectName(QStringLiteral("TFrmEnkiSC"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);

@@ -24,8 +24,6 @@
 namespace rimo::ui {
 namespace {
 
-
-
 TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 {
     auto* label = new TWakuLabel(QString(), parent);
@@ -37,13 +35,11 @@ TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
 } // namespace
 
 TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , list_(*context.db, context.prompter, context.session.Fnora)
+    : TFrmBase(parent), context_(context), list_(*context.db, context.prompter, context.session.Fnora)
 {
     setObjectName(QStringLiteral("TFrmManualSC"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
-        | Qt::WindowCloseButtonHint);
+                   | Qt::WindowCloseButtonHint);
     setTitle(QString::fromUtf8(schedule::kMntScBand));
 
     auto* panel = new TPanel(colour(kCreamBgr), pnlClient);
@@ -95,12 +91,12 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     model->setColumns({
-        { "WCD", QStringLiteral("CD"), 0, right },
-        { "WNAME", QStringLiteral("ワクチン名称"), 0, left },
-        { "WSYURNM", QStringLiteral("種別"), 0, left },
-        { "RNO", QStringLiteral("回"), 0, right },
-        { "SDTE", QStringLiteral("接種日"), 0, left },
-        { "JMK", QStringLiteral("実施"), 0, Qt::AlignCenter },
+        {"WCD", QStringLiteral("CD"), 0, right},
+        {"WNAME", QStringLiteral("ワクチン名称"), 0, left},
+        {"WSYURNM", QStringLiteral("種別"), 0, left},
+        {"RNO", QStringLiteral("回"), 0, right},
+        {"SDTE", QStringLiteral("接種日"), 0, left},
+        {"JMK", QStringLiteral("実施"), 0, Qt::AlignCenter},
     });
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
@@ -109,7 +105,7 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     dbgMei->setWidthRule([](int width) {
         const int tenth = width / 10;
         const int name = std::max(width - 40 - (tenth + tenth + 42 + 100 + 42), 40);
-        return std::vector<int> { tenth, name, tenth, 42, 100, 42 };
+        return std::vector<int>{tenth, name, tenth, 42, 100, 42};
     });
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -138,7 +134,8 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     setWindowState(Qt::WindowMaximized);
 }
 
-template <typename F> void TFrmManualSC::guarded(F&& f)
+template <typename F>
+void TFrmManualSC::guarded(F&& f)
 {
     try {
         f();
@@ -197,14 +194,14 @@ void TFrmManualSC::showList()
 {
     std::vector<TGridModel::Row> rows;
     for (const schedule::ManualScRow& r : list_.rows())
-        rows.push_back({ QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
-            QVariant::fromValue<long long>(r.RNO),
-            r.SDTE ? QVariant(QDate(r.SDTE.year(), r.SDTE.month(), r.SDTE.day())) : QVariant(), r.JFLG, r.WPTN,
-            QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME), QString::fromStdString(r.WSYURNM),
-            QString::fromStdString(r.JMK) });
+        rows.push_back({QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
+                        QVariant::fromValue<long long>(r.RNO),
+                        r.SDTE ? QVariant(QDate(r.SDTE.year(), r.SDTE.month(), r.SDTE.day())) : QVariant(), r.JFLG,
+                        r.WPTN, QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME),
+                        QString::fromStdString(r.WSYURNM), QString::fromStdString(r.JMK)});
     // Rows come back in the list's order, so its row numbers hold for the grid.
     model->clearSort();
-    model->setRows({ "KNO", "WCD", "RNO", "SDTE", "JFLG", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK" }, std::move(rows));
+    model->setRows({"KNO", "WCD", "RNO", "SDTE", "JFLG", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK"}, std::move(rows));
     const bool any = list_.hasRows();
     bbtnUpd->setEnabled(any);
     bbtnDel->setEnabled(any);

@@ -59,7 +59,8 @@ private:
     void bbtnUpdClick();
     void bbtnDelClick();
     void bbtnShosaiClick();
-    template <typename F> void guarded(F&& f);
+    template <typename F>
+    void guarded(F&& f);
 
     AppContext& context_;
     schedule::ManualScheduleList list_;

@@ -27,8 +27,7 @@ using schedule::kDoseRows;
 
 const QColor kMoneyGreen(192, 220, 192); // "任意"
 const QColor kSkyBlue(166, 202, 240); // "定期"
-const char* const kRowCaptions[] = { "", "２回目", "３回目", "４回目", "５回目", "６回目", "７回目" };
-
+const char* const kRowCaptions[] = {"", "２回目", "３回目", "４回目", "５回目", "６回目", "７回目"};
 
 TWakuLabel* shownValue(const QString& name, int width, QWidget* parent)
 {
@@ -69,11 +68,8 @@ QString suffix(int n)
 } // namespace
 
 TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
-    : TFrmBase(parent)
-    , context_(context)
-    , prompter_(context.prompter)
-    , clock_(*context.db)
-    , editor_(*context.db, prompter_, clock_)
+    : TFrmBase(parent), context_(context), prompter_(context.prompter), clock_(*context.db),
+      editor_(*context.db, prompter_, clock_)
 {
     setObjectName(QStringLiteral("TFrmMntSC"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -184,8 +180,8 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
         dtpDates[i]->setAllowEmpty(false);
         dtpDates[i]->setDisplayFormat(QStringLiteral("yyyy\"年\"m\"月\"d\"日\""));
         dtpDates[i]->setFixedSize(150, 24);
-        bbtnNextDays[i]
-            = sideButton(QStringLiteral("次接種可能日"), QStringLiteral("bbtnNextDay") + suffix(n), 100, pnlClient);
+        bbtnNextDays[i] = sideButton(QStringLiteral("次接種可能日"), QStringLiteral("bbtnNextDay") + suffix(n), 100,
+                                     pnlClient);
         lblSCs[i] = closedDayMark(QStringLiteral("lblSC") + suffix(n), pnlClient);
         lblAGEs[i] = shownValue(QStringLiteral("lblAGE") + suffix(n), 90, pnlClient);
         connect(dtpDates[i], &TplDateEdit::dateChanged, this, [this, n] { dateEdited(n); });
@@ -246,10 +242,9 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     bbtnExec->setObjectName(QStringLiteral("bbtnExec"));
     bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), bbtnExec);
 
-    QWidget* const order[] = { cmbVakzin, rdSinai, rdSuru, cbDouji, nedtDmax, dtpDates[0], dtpDates[1], dtpDates[2],
-        dtpDates[3], dtpDates[4], dtpDates[5], dtpDates[6], edtBiko, bbtnExec };
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    QWidget* const order[] = {cmbVakzin,   rdSinai,     rdSuru,      cbDouji,     nedtDmax,    dtpDates[0], dtpDates[1],
+                              dtpDates[2], dtpDates[3], dtpDates[4], dtpDates[5], dtpDates[6], edtBiko,     bbtnExec};
+    for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
     connect(cmbVakzin, &QComboBox::currentIndexChanged, this, &TFrmMntSC::vaccineChanged);
     connect(rdSinai, &QRadioButton::toggled, this, &TFrmMntSC::applyDoujiRule);
@@ -261,7 +256,8 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     setFixedSize(577, 593);
 }
 
-template <typename F> void TFrmMntSC::guarded(F&& f)
+template <typename F>
+void TFrmMntSC::guarded(F&& f)
 {
     try {
         f();
@@ -315,8 +311,7 @@ void TFrmMntSC::Proc_Init()
 
     syncing_ = true;
     cmbVakzin->clear();
-    for (const schedule::TVakzin& v : editor_.vaccines())
-        cmbVakzin->addItem(QString::fromStdString(v.WNAME), v.WCD);
+    for (const schedule::TVakzin& v : editor_.vaccines()) cmbVakzin->addItem(QString::fromStdString(v.WNAME), v.WCD);
     cmbVakzin->setCurrentIndex(editor_.selected());
     syncing_ = false;
     showVaccine();
@@ -338,8 +333,7 @@ void TFrmMntSC::showVaccine()
 void TFrmMntSC::showDates()
 {
     syncing_ = true;
-    for (int n = 1; n <= kDoseRows; ++n)
-        dtpDates[size_t(n - 1)]->setDate(editor_.date(n));
+    for (int n = 1; n <= kDoseRows; ++n) dtpDates[size_t(n - 1)]->setDate(editor_.date(n));
     syncing_ = false;
 }
 
@@ -350,8 +344,8 @@ void TFrmMntSC::Proc_Disp()
         const size_t i = size_t(n - 1);
         const schedule::DoseRowView& row = rows[i];
         if (n >= 2) {
-            for (QWidget* w : { static_cast<QWidget*>(lblRows[i]), static_cast<QWidget*>(dtpDates[i]),
-                     static_cast<QWidget*>(bbtnNextDays[i]), static_cast<QWidget*>(lblAGEs[i]) })
+            for (QWidget* w : {static_cast<QWidget*>(lblRows[i]), static_cast<QWidget*>(dtpDates[i]),
+                               static_cast<QWidget*>(bbtnNextDays[i]), static_cast<QWidget*>(lblAGEs[i])})
                 w->setVisible(row.visible);
         }
         lblSCs[i]->setVisible(row.visible && row.closed);

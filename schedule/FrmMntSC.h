@@ -59,11 +59,11 @@ public:
     TNumberEdit* nedtDmax;
     QPushButton* bbtnAutoDay;
     QPushButton* bbtnToDay;
-    std::array<TplDateEdit*, schedule::kDoseRows> dtpDates {}; // dtpSDte, dtpSDte2 … dtpSDte7
-    std::array<QPushButton*, schedule::kDoseRows> bbtnNextDays {};
-    std::array<QLabel*, schedule::kDoseRows> lblSCs {};
-    std::array<TWakuLabel*, schedule::kDoseRows> lblAGEs {};
-    std::array<QLabel*, schedule::kDoseRows> lblRows {}; // "２回目" …; [0] unused
+    std::array<TplDateEdit*, schedule::kDoseRows> dtpDates{}; // dtpSDte, dtpSDte2 … dtpSDte7
+    std::array<QPushButton*, schedule::kDoseRows> bbtnNextDays{};
+    std::array<QLabel*, schedule::kDoseRows> lblSCs{};
+    std::array<TWakuLabel*, schedule::kDoseRows> lblAGEs{};
+    std::array<QLabel*, schedule::kDoseRows> lblRows{}; // "２回目" …; [0] unused
     QLineEdit* edtBiko;
     QPushButton* bbtnExec;
 
@@ -85,7 +85,8 @@ private:
     void autoDayClick();
     void bbtnExecClick();
     // Runs a handler; a database error is reported, the screen stays.
-    template <typename F> void guarded(F&& f);
+    template <typename F>
+    void guarded(F&& f);
 
     AppContext& context_;
     CursorSafePrompter prompter_;

@@ -14,8 +14,7 @@
 
 namespace rimo::ui {
 
-TFrmWarning::TFrmWarning(QWidget* parent)
-    : QDialog(parent)
+TFrmWarning::TFrmWarning(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TFrmWarning"));
     setWindowTitle(QString::fromUtf8(schedule::kWarningCaption));
@@ -46,8 +45,7 @@ TFrmWarning::TFrmWarning(QWidget* parent)
     bbtnCancel = buttons->addButton(QStringLiteral("キャンセル"), QDialogButtonBox::RejectRole);
     bbtnCancel->setObjectName(QStringLiteral("bbtnCancel"));
     bbtnCancel->setIcon(rimoIcon(QStringLiteral("cancel")));
-    for (QPushButton* b : { bbtnOK, bbtnCancel })
-        b->setFixedSize(103, 33);
+    for (QPushButton* b : {bbtnOK, bbtnCancel}) b->setFixedSize(103, 33);
     auto* bottomLayout = new QHBoxLayout(bottom);
     bottomLayout->setContentsMargins(8, 0, 8, 0);
     bottomLayout->addStretch(1);
@@ -68,8 +66,7 @@ TFrmWarning::TFrmWarning(QWidget* parent)
 void TFrmWarning::setLines(const std::vector<std::string>& lines)
 {
     QStringList text;
-    for (const std::string& line : lines)
-        text << QString::fromStdString(line);
+    for (const std::string& line : lines) text << QString::fromStdString(line);
     memWarning->setPlainText(text.join(QLatin1Char('\n')));
 }
 

@@ -22,7 +22,7 @@ bool startsWithNoCase(const std::string& text, const std::string& prefix)
 {
     if (prefix.size() > text.size()) return false;
     return std::equal(prefix.begin(), prefix.end(), text.begin(),
-        [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+                      [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
 }
 
 } // namespace
@@ -32,8 +32,8 @@ bool ManualScheduleList::Proc_Init()
     const char* marker = "Step-3 Error";
     try {
         if (FKNO != 0) {
-            const auto h
-                = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", FKNO));
+            const auto h = db_.exec("SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO",
+                                    Params().set("KNO", FKNO));
             Proc_DspKanja(h.empty() ? 0 : db::intOf(col(h[0], "ID")));
             locked_ = true;
         } else {
@@ -105,7 +105,7 @@ bool ManualScheduleList::Func_BefAdd(long long pID)
     if (FKNO != 0
         && db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" V\n WHERE V.\"DSPFLG\" = 0\n"
                     " AND \"WCD\" NOT IN (SELECT DISTINCT \"WCD\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO)",
-                  Params().set("KNO", FKNO))
+                    Params().set("KNO", FKNO))
                .empty()) {
         prompter_.message(MsgKind::Warning, kApplicationTitle, "追加接種可能なワクチンがありません。");
         return false;
@@ -127,12 +127,12 @@ bool ManualScheduleList::Func_ChkPtn(int pWCD, int pWPTN)
         return false;
     };
     const auto p = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN",
-        Params().set("WCD", pWCD).set("WPTN", pWPTN));
+                            Params().set("WCD", pWCD).set("WPTN", pWPTN));
     if (p.empty()) return warn("ワクチンパターンが削除されています。修正できません");
     const int kaisu = db::intOf(col(p[0], "KAISU"));
-    const auto c
-        = db_.exec("SELECT COUNT(*) AS CNT FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD",
-            Params().set("KNO", FKNO).set("WCD", pWCD));
+    const auto c = db_.exec(
+        "SELECT COUNT(*) AS CNT FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD",
+        Params().set("KNO", FKNO).set("WCD", pWCD));
     const int cnt = db::intOf(col(c[0], "CNT"));
     if (cnt == 0) return warn("ワクチンスケジュールが削除されています。修正できません");
     if (cnt != kaisu) return warn("作成時と接種回数が変更になっているため修正できません");
@@ -153,7 +153,7 @@ bool ManualScheduleList::Func_Delete(int pWCD)
         ScheduleStore store(db_);
         // The list the user chose from must still be the schedule's lines.
         std::vector<StoredLine> shown;
-        for (const ManualScRow& r : rows_) shown.push_back({ r.WCD, r.RNO, r.SDTE, r.JFLG, r.JDTE, r.WPTN });
+        for (const ManualScRow& r : rows_) shown.push_back({r.WCD, r.RNO, r.SDTE, r.JFLG, r.JDTE, r.WPTN});
         store.lockUnchanged(FKNO, shown);
         removed = store.deleteVaccine(FKNO, pWCD);
         tx.commit();

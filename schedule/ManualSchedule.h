@@ -30,9 +30,7 @@ struct ManualScRow {
 class ManualScheduleList {
 public:
     ManualScheduleList(db::Database& db, Prompter& prompter, bool Fnora = false)
-        : db_(db)
-        , prompter_(prompter)
-        , Fnora_(Fnora)
+        : db_(db), prompter_(prompter), Fnora_(Fnora)
     {
     }
 

@@ -67,7 +67,8 @@ bool Postponement::Func_BefCheck(Date oldDate, Date newDate, bool replan)
                   "   AND \"SDTE\" >= TO_DATE(:DTE,'YYYY-MM-DD')\n   AND \"JFLG\" = 1",
                   p)
              .empty()) {
-        prompter_.message(MsgKind::Warning, kCheckTitle, "変更対象日付以降に既に実施済みのデータがあり延期できません。");
+        prompter_.message(MsgKind::Warning, kCheckTitle,
+                          "変更対象日付以降に既に実施済みのデータがあり延期できません。");
         return false;
     }
     const int mage = Func_GetMAge(newDate, birth_);
@@ -85,7 +86,8 @@ bool Postponement::Func_BefCheck(Date oldDate, Date newDate, bool replan)
                 .empty()
             && !prompter_.ask(MsgKind::Information, kCheckTitle,
                               db::textOf(db::col(r, "WNAME"))
-                                  + "の初回接種日が延期となり接種回数などが変更となります。強制的に変更前の接種パターンで設定しますか？"))
+                                  + "の初回接種日が延期となり接種回数などが変更となります。強制的に変更前の接種パターン"
+                                    "で設定しますか？"))
             return false;
     }
     return true;
@@ -106,7 +108,8 @@ bool Postponement::loadLines()
         " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
         " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
         " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
-        " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = C.\"RNO\"\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = "
+        "C.\"RNO\"\n"
         " WHERE D.\"KNO\" = :KNO\n ORDER BY D.\"SDTE\", D.\"RNO\", D.\"WCD\"",
         db::Params().set("KNO", kno_));
     int group = 0;
@@ -175,8 +178,10 @@ bool Postponement::Func_Execute(Date oldDate, Date newDate)
         d = closed.Func_GetNextUnbounded(d);
         for (const auto& l : ary_) {
             if (l.JNO != g) continue;
-            if (l.RNO == 1) d = std::max(d, birth_.addMonths(l.STRM));
-            else d = std::max(d, Func_GetKSday(ary_, l.RNO - 1, l.WCD));
+            if (l.RNO == 1)
+                d = std::max(d, birth_.addMonths(l.STRM));
+            else
+                d = std::max(d, Func_GetKSday(ary_, l.RNO - 1, l.WCD));
         }
         d = std::max(d, wait);
         for (const auto& l : ary_) {
@@ -208,7 +213,7 @@ bool Postponement::Func_Update()
         // lines were read: write nothing rather than undo that change.
         store.lockUnchanged(kno_, seen_);
         std::vector<StoredLine> lines;
-        for (const auto& l : ary_) lines.push_back({ l.WCD, l.RNO, l.SDTE, l.JFLG, l.JIDTE, l.WPTN });
+        for (const auto& l : ary_) lines.push_back({l.WCD, l.RNO, l.SDTE, l.JFLG, l.JIDTE, l.WPTN});
         store.replaceLines(kno_, lines);
         seen_ = store.readLines(kno_);
         tx.commit();

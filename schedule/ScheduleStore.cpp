@@ -16,7 +16,7 @@ std::string timestampText(const DateTime& t)
 {
     char buf[32];
     std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60,
-        t.secondsOfDay % 60);
+                  t.secondsOfDay % 60);
     return t.date.iso() + buf;
 }
 
@@ -41,7 +41,7 @@ Params headerParams(int kno, const NewHeader& h)
 bool ScheduleStore::lockHeader(int kno)
 {
     return !db_.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO FOR UPDATE",
-                   Params().set("KNO", kno))
+                     Params().set("KNO", kno))
                 .empty();
 }
 
@@ -52,7 +52,8 @@ bool ScheduleStore::exists(int kno)
 
 std::optional<int> ScheduleStore::patientOf(int kno)
 {
-    const auto r = db_.exec("SELECT \"ID\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", Params().set("KNO", kno));
+    const auto r = db_.exec("SELECT \"ID\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO",
+                            Params().set("KNO", kno));
     if (r.empty()) return std::nullopt;
     return db::intOf(r[0][0]);
 }
@@ -62,7 +63,7 @@ std::vector<StoredLine> ScheduleStore::readLines(int kno)
     std::vector<StoredLine> lines;
     const auto rows = db_.exec("SELECT \"WCD\", \"RNO\", \"SDTE\", \"JFLG\", \"JDTE\", \"WPTN\""
                                " FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO ORDER BY \"WCD\", \"RNO\"",
-        Params().set("KNO", kno));
+                               Params().set("KNO", kno));
     lines.reserve(rows.size());
     for (const auto& r : rows) {
         db::Fields f(r);
@@ -83,8 +84,9 @@ void ScheduleStore::lockUnchanged(int kno, const std::vector<StoredLine>& seen)
     // A schedule deleted meanwhile is a failed write, as it always was.
     if (!lockHeader(kno)) throw db::DbError("schedule header not found");
     std::vector<StoredLine> expected = seen;
-    std::sort(expected.begin(), expected.end(),
-        [](const StoredLine& a, const StoredLine& b) { return std::pair(a.WCD, a.RNO) < std::pair(b.WCD, b.RNO); });
+    std::sort(expected.begin(), expected.end(), [](const StoredLine& a, const StoredLine& b) {
+        return std::pair(a.WCD, a.RNO) < std::pair(b.WCD, b.RNO);
+    });
     if (readLines(kno) != expected) throw ScheduleChanged();
 }
 
@@ -93,7 +95,7 @@ void ScheduleStore::lockLineUnchanged(int kno, const StoredLine& seen)
     if (!lockHeader(kno)) throw db::DbError("schedule header not found");
     const auto r = db_.exec("SELECT \"SDTE\", \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\""
                             " WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD AND \"RNO\" = :RNO",
-        Params().set("KNO", kno).set("WCD", seen.WCD).set("RNO", seen.RNO));
+                            Params().set("KNO", kno).set("WCD", seen.WCD).set("RNO", seen.RNO));
     if (r.empty() || db::dateOf(r[0][0]) != seen.SDTE || db::intOf(r[0][1]) != seen.JFLG) throw ScheduleChanged();
 }
 
@@ -105,7 +107,7 @@ int ScheduleStore::insertSchedule(const NewHeader& h, const std::vector<StoredLi
              ",\"DOUJI\",\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES\n"
              "(:KNO ,:ID ,TO_DATE(:SCDTE,'YYYY-MM-DD') , 0, :BIKO\n"
              ",:DOUJI, :FDOUJI, :DMAX, TO_DATE(:STRDTE,'YYYY-MM-DD'))",
-        headerParams(kno, h).set("ID", h.ID));
+             headerParams(kno, h).set("ID", h.ID));
     for (const StoredLine& l : lines) insertLine(kno, l);
     return kno;
 }
@@ -114,7 +116,7 @@ void ScheduleStore::insertLine(int kno, const StoredLine& l)
 {
     db_.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"JDTE\",\"WPTN\")"
              " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,TO_DATE(:JDTE,'YYYY-MM-DD'),:WPTN)",
-        lineParams(kno, l));
+             lineParams(kno, l));
 }
 
 void ScheduleStore::replaceLines(int kno, const std::vector<StoredLine>& lines)
@@ -127,7 +129,7 @@ bool ScheduleStore::setPlannedDate(int kno, int wcd, int rno, Date sdte)
 {
     return db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"SDTE\" = TO_DATE(:SDTE,'YYYY-MM-DD')"
                     " WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD AND \"RNO\" = :RNO",
-               Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("SDTE", sdte))
+                    Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("SDTE", sdte))
                .affected_rows()
         == 1;
 }
@@ -137,7 +139,7 @@ void ScheduleStore::moveDay(int kno, Date from, Date to)
     db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"SDTE\" = TO_DATE(:SDTEAFT,'YYYY-MM-DD')"
              " WHERE \"KNO\" = :KNO AND \"SDTE\" >= TO_DATE(:SDTEBEF,'YYYY-MM-DD')"
              " AND \"SDTE\" < TO_DATE(:SDTEBEF,'YYYY-MM-DD') + 1",
-        Params().set("KNO", kno).set("SDTEAFT", to).set("SDTEBEF", from));
+             Params().set("KNO", kno).set("SDTEAFT", to).set("SDTEBEF", from));
 }
 
 void ScheduleStore::updateHeader(int kno, const NewHeader& h)
@@ -147,22 +149,23 @@ void ScheduleStore::updateHeader(int kno, const NewHeader& h)
              ", \"DOUJI\" = :DOUJI ,\"FDOUJI\" = :FDOUJI, \"DMAX\" = :DMAX\n"
              ", \"STRDTE\" = TO_DATE(:STRDTE,'YYYY-MM-DD')\n"
              " WHERE \"KNO\" = :KNO",
-        headerParams(kno, h));
+             headerParams(kno, h));
 }
 
 bool ScheduleStore::setGiven(int kno, int wcd, int rno, int jflg)
 {
     return db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = :KBN\n"
                     " WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD AND \"RNO\" = :RNO",
-               Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("KBN", jflg))
+                    Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("KBN", jflg))
                .affected_rows()
         == 1;
 }
 
 bool ScheduleStore::isComplete(int kno)
 {
-    return db_.exec("SELECT 1 FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO AND \"JFLG\" = 0 LIMIT 1",
-                  Params().set("KNO", kno))
+    return db_
+        .exec("SELECT 1 FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO AND \"JFLG\" = 0 LIMIT 1",
+              Params().set("KNO", kno))
         .empty();
 }
 
@@ -171,7 +174,7 @@ void ScheduleStore::refreshCompletion(int kno, const DateTime& now)
     db_.exec("UPDATE \"RIMO\".\"D_VAKZINHSC\" SET \"KFLG\" = :KFLG\n"
              " , \"KDTE\" = TO_TIMESTAMP(:KDTE,'YYYY-MM-DD HH24:MI:SS')\n"
              " WHERE \"KNO\" = :KNO",
-        Params().set("KNO", kno).set("KFLG", isComplete(kno) ? 1 : 0).set("KDTE", timestampText(now)));
+             Params().set("KNO", kno).set("KFLG", isComplete(kno) ? 1 : 0).set("KDTE", timestampText(now)));
 }
 
 void ScheduleStore::deleteSchedule(int kno)
@@ -187,21 +190,20 @@ bool ScheduleStore::deleteVaccine(int kno, int wcd)
     db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"\n WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD", p);
     const auto left = db_.exec("SELECT \"SDTE\", \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO\n"
                                " ORDER BY \"SDTE\"",
-        p);
+                               p);
     if (left.empty()) {
         db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\"\n WHERE \"KNO\" = :KNO", p);
         return true;
     }
     // Complete when no remaining dose is open (a line without a flag counts
     // as neither open nor given).
-    const bool complete
-        = std::none_of(left.begin(), left.end(), [](const auto& r) { return db::optIntOf(r[1]) == 0; });
+    const bool complete = std::none_of(left.begin(), left.end(), [](const auto& r) { return db::optIntOf(r[1]) == 0; });
     Params u = p;
     u.set("STRDTE", db::dateOf(left[0][0]));
     db_.exec(std::string("UPDATE \"RIMO\".\"D_VAKZINHSC\" SET\n  \"STRDTE\" = TO_DATE(:STRDTE,'YYYY-MM-DD')\n")
-            + (complete ? ", \"KFLG\" = 1\n, \"KDTE\" = current_date\n" : ", \"KFLG\" = 0\n, \"KDTE\" = NULL\n")
-            + " WHERE \"KNO\" = :KNO",
-        u);
+                 + (complete ? ", \"KFLG\" = 1\n, \"KDTE\" = current_date\n" : ", \"KFLG\" = 0\n, \"KDTE\" = NULL\n")
+                 + " WHERE \"KNO\" = :KNO",
+             u);
     return false;
 }
 

@@ -12,8 +12,8 @@ namespace rimo::schedule {
 
 // What a writer says when the schedule it computed from was changed on
 // another workstation in the meantime.
-inline constexpr const char* kScheduleChangedText
-    = "他の端末でスケジュールが変更されました。開き直してからもう一度行ってください。";
+inline constexpr const char* kScheduleChangedText =
+    "他の端末でスケジュールが変更されました。開き直してからもう一度行ってください。";
 
 // One dose line of a schedule exactly as it is stored.
 struct StoredLine {

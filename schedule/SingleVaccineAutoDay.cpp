@@ -38,8 +38,8 @@ bool SingleVaccineEditor::Proc_AutoDay()
             const int MAge = Func_GetMAge(dteW, birth);
             if (s == 0) {
                 if (rec.ENDM < MAge)
-                    return refuse(
-                        kAutoScTitle, "初回の接種日が現在の月齢の接種パターンから外れます。\r\n自動設定できません。");
+                    return refuse(kAutoScTitle,
+                                  "初回の接種日が現在の月齢の接種パターンから外れます。\r\n自動設定できません。");
             } else if (mine[s - 1].KMON != 0 && MAge < mine[s - 1].KMON) {
                 dteW = std::max(dteW, birth.addMonths(mine[s - 1].KMON));
             }
@@ -79,8 +79,7 @@ bool SingleVaccineEditor::Proc_AutoDay()
         }
     }
 
-    for (size_t s = 0; s < mine.size(); ++s)
-        dates_[s] = mine[s].SDTE;
+    for (size_t s = 0; s < mine.size(); ++s) dates_[s] = mine[s].SDTE;
     return true;
 }
 
@@ -90,7 +89,7 @@ std::vector<PlannedDose> SingleVaccineEditor::selectedDoses() const
     if (idx_ >= aryRec_.size()) return out;
     const Trec& t = aryRec_[idx_];
     for (size_t s = 0; s < aryRecSC_[idx_].size(); ++s)
-        out.push_back({ t.WCD, int(s) + 1, t.WPTN, aryRecSC_[idx_][s].SDTE });
+        out.push_back({t.WCD, int(s) + 1, t.WPTN, aryRecSC_[idx_][s].SDTE});
     return out;
 }
 

@@ -74,8 +74,8 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
         // The screen has seven date rows; masters keep patterns within them.
         if (s.KAISU < 1 || s.KAISU > kDoseRows)
             return refuse(kAutoScTitle,
-                s.WNAME + "の接種パターン（" + std::to_string(s.WPTN)
-                    + "）の接種回数が1から7回の範囲にないため設定できません。");
+                          s.WNAME + "の接種パターン（" + std::to_string(s.WPTN)
+                              + "）の接種回数が1から7回の範囲にないため設定できません。");
     } else if (check) {
         warnings_.push_back(s.WNAME + "の接種開始日が接種可能範囲外です。");
         selectedMissing_ = true;
@@ -173,7 +173,7 @@ void SingleVaccineEditor::Proc_Findings()
                 for (const TrecSC& o : aryRecSC_[k])
                     if (!o.SDTE.isNull() && S < o.SDTE && o.SDTE < E)
                         warnings_.push_back(t.WNAME + S.slashed() + "接種から必要期間が過ぎる前に" + aryRec_[k].WNAME
-                            + "を" + o.SDTE.slashed() + "に接種予定しています。");
+                                            + "を" + o.SDTE.slashed() + "に接種予定しています。");
             }
         }
     }
@@ -188,8 +188,7 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
     if (!v) return refuse(kApplicationTitle, "ワクチンが選択されていません。", Focus::VaccineList);
     if (hasControlCharacter(BIKO)) return refuse(kApplicationTitle, controlCharacterText("備考"), Focus::Note);
     // Rows may hold any date a caller set, or one moved on by "次接種可能日".
-    if (!isStorableDate(date(1)))
-        return refuse(kApplicationTitle, storableDateText("接種開始日"), Focus::DateField, 1);
+    if (!isStorableDate(date(1))) return refuse(kApplicationTitle, storableDateText("接種開始日"), Focus::DateField, 1);
 
     // Without a birth date no age window can be reached.
     const int msu = Func_GetMAge(date(1), FBirth());
@@ -202,8 +201,8 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
         if (!isStorableDate(date(n)))
             return refuse(kApplicationTitle, storableDateText(std::to_string(n) + "回目の接種日"), Focus::DateField, n);
         if (date(n) <= prev)
-            return refuse(
-                kApplicationTitle, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField, n);
+            return refuse(kApplicationTitle, std::to_string(n) + "回目の接種日が前回接種日以前です。", Focus::DateField,
+                          n);
         prev = date(n);
     }
 

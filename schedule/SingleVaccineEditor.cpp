@@ -27,9 +27,7 @@ MntScOptions Func_ReadMntScOptions(const Settings& settings)
 }
 
 SingleVaccineEditor::SingleVaccineEditor(db::Database& db, Prompter& prompter, Clock& clock)
-    : db_(db)
-    , prompter_(prompter)
-    , clock_(clock)
+    : db_(db), prompter_(prompter), clock_(clock)
 {
 }
 
@@ -88,11 +86,11 @@ bool SingleVaccineEditor::Func_LoadVaccines()
                "\"WCD\")\n";
     sql += " ORDER BY V.\"WCD\"";
     for (const auto& r : db_.exec(sql, Params().set("KNO", FKNO).set("WCD", FWCD)))
-        vaccines_.push_back({ db::intOf(col(r, "WCD")), db::textOf(col(r, "WNAME")), db::textOf(col(r, "WSYURNM")),
-            db::intOf(col(r, "NINI")) });
+        vaccines_.push_back({db::intOf(col(r, "WCD")), db::textOf(col(r, "WNAME")), db::textOf(col(r, "WSYURNM")),
+                             db::intOf(col(r, "NINI"))});
     if (!vaccines_.empty()) return true;
     return refuse(kApplicationTitle,
-        FUPDKBN == 2 ? "修正対象のワクチンが削除されました。" : "追加接種可能なワクチンがありません。");
+                  FUPDKBN == 2 ? "修正対象のワクチンが削除されました。" : "追加接種可能なワクチンがありません。");
 }
 
 const TVakzin* SingleVaccineEditor::selectedVaccine() const
@@ -137,7 +135,7 @@ std::optional<int> SingleVaccineEditor::patternDoses(int wcd, int mage)
 {
     const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD"
                             " AND CAST(:MAGE AS integer) BETWEEN \"STRM\" AND \"ENDM\" ORDER BY \"WPTN\" LIMIT 1",
-        Params().set("WCD", wcd).set("MAGE", mage));
+                            Params().set("WCD", wcd).set("MAGE", mage));
     if (r.empty()) return std::nullopt;
     return db::intOf(col(r[0], "KAISU"));
 }
@@ -151,7 +149,7 @@ int SingleVaccineEditor::Func_DoseRows()
 
 std::array<DoseRowView, kDoseRows> SingleVaccineEditor::Proc_Disp()
 {
-    std::array<DoseRowView, kDoseRows> rows {};
+    std::array<DoseRowView, kDoseRows> rows{};
     const int kaisu = Func_DoseRows();
     RangeClosedDays caln(db_);
     for (int n = 1; n <= kDoseRows; ++n) {
@@ -206,9 +204,8 @@ bool SingleVaccineEditor::Func_Update()
             kno = store.insertSchedule(h, {});
         }
         for (size_t n = 0; n < aryRecSC_[i].size(); ++n) {
-            const StoredLine line { t.WCD, int(n) + 1, aryRecSC_[i][n].SDTE, 0, Date(), t.WPTN };
-            if (FUPDKBN != 2)
-                store.insertLine(kno, line);
+            const StoredLine line{t.WCD, int(n) + 1, aryRecSC_[i][n].SDTE, 0, Date(), t.WPTN};
+            if (FUPDKBN != 2) store.insertLine(kno, line);
             // A dose line that is gone (beyond the doses stored) would
             // silently lose its date.
             else if (!store.setPlannedDate(kno, line.WCD, line.RNO, line.SDTE))

@@ -174,7 +174,7 @@ private:
     Date FBSTRDTE_;
     std::vector<TVakzin> vaccines_;
     int selected_ = -1;
-    std::array<Date, kDoseRows> dates_ {};
+    std::array<Date, kDoseRows> dates_{};
 
     std::vector<StoredLine> seen_; // the schedule's lines as Func_LoadSchedule read them
     std::vector<Trec> aryRec_;

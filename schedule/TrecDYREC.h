@@ -12,8 +12,8 @@ struct TrecDYREC {
     int WCD = 0, WPTN = 0;
     std::string WNAME;
     int RNO = 0;
-    int STRM = 0, ENDM = 0;              // the pattern's month-age window
-    int SKPTN = 0, SKANKAKU = 0;         // waiting period after the vaccine's kind
+    int STRM = 0, ENDM = 0; // the pattern's month-age window
+    int SKPTN = 0, SKANKAKU = 0; // waiting period after the vaccine's kind
     int KPTN = 0, KANKAKU = 0, KMON = 0; // rule for the next dose of the vaccine
     Date SDTE;
     Date JDTE; // earliest date of the next dose of the same vaccine

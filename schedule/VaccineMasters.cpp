@@ -25,22 +25,22 @@ VaccineMasters::VaccineMasters(db::Database& db, const std::vector<int>& wcds)
     for (const auto& r : db.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\""
                                  " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))"
                                  " ORDER BY \"WCD\", \"WPTN\"",
-             p))
-        patterns_.push_back({ intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "STRM")), intOf(col(r, "ENDM")),
-            intOf(col(r, "KAISU")) });
+                                 p))
+        patterns_.push_back({intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "STRM")), intOf(col(r, "ENDM")),
+                             intOf(col(r, "KAISU"))});
 
     for (const auto& r : db.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\""
                                  " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))",
-             p))
-        rules_[{ intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "RNO")) }]
-            = { intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")), intOf(col(r, "KMON")) };
+                                 p))
+        rules_[{intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "RNO"))}] = {
+            intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")), intOf(col(r, "KMON"))};
 
     for (const auto& r : db.exec("SELECT V.\"WCD\", S.\"KPTN\", S.\"KANKAKU\""
                                  "  FROM \"RIMO\".\"M_VAKZIN\" V"
                                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\""
                                  " WHERE V.\"WCD\" = ANY(CAST(:WCDS AS integer[]))",
-             p))
-        kinds_[intOf(col(r, "WCD"))] = { intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")) };
+                                 p))
+        kinds_[intOf(col(r, "WCD"))] = {intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU"))};
 }
 
 std::optional<VaccinePattern> VaccineMasters::firstOpenPattern(int wcd, int tuki) const
@@ -60,7 +60,7 @@ std::optional<VaccinePattern> VaccineMasters::patternAt(int wcd, int tuki) const
 
 std::optional<DoseRule> VaccineMasters::doseRule(int wcd, int wptn, int rno) const
 {
-    const auto it = rules_.find({ wcd, wptn, rno });
+    const auto it = rules_.find({wcd, wptn, rno});
     if (it == rules_.end()) return std::nullopt;
     return it->second;
 }

@@ -10,7 +10,8 @@ namespace rimo::schedule {
 
 // Doses of all vaccines (one inner array per vaccine) whose planned date
 // `SDTE` is `pDte`.
-template <typename Dose> int Func_GetDouji(const std::vector<std::vector<Dose>>& arySC, Date pDte)
+template <typename Dose>
+int Func_GetDouji(const std::vector<std::vector<Dose>>& arySC, Date pDte)
 {
     int n = 0;
     for (const auto& doses : arySC)
@@ -21,7 +22,8 @@ template <typename Dose> int Func_GetDouji(const std::vector<std::vector<Dose>>&
 
 // The next-dose date `JDTE` of the first entry with dose number `pRNO` of
 // vaccine `pWCD`; the null date when there is none.
-template <typename Entry> Date Func_GetKSday(const std::vector<Entry>& ary, int pRNO, int pWCD)
+template <typename Entry>
+Date Func_GetKSday(const std::vector<Entry>& ary, int pRNO, int pWCD)
 {
     for (const auto& e : ary)
         if (e.WCD == pWCD && e.RNO == pRNO) return e.JDTE;

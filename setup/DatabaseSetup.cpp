@@ -43,7 +43,7 @@ long long strictInt(const std::string& field)
 const std::vector<std::string>& tableList()
 {
     static const std::vector<std::string> list = {
-        "D_VAKZINHSC", "D_VAKZINMSC", "M_CALNNO", "M_DYSCH",     "M_DYSCM",    "M_KANJA",
+        "D_VAKZINHSC", "D_VAKZINMSC", "M_CALNNO",    "M_DYSCH",    "M_DYSCM",     "M_KANJA",
         "M_SYSTEM",    "M_VAKZIN",    "M_VAKZINPTN", "M_VAKZINSC", "M_VAKZINSYU", "M_USER",
     };
     return list;
@@ -65,7 +65,8 @@ std::unique_ptr<db::Database> Func_Connect(const std::string& dataSourceName, Pr
                  db::Params().set("TBLNM", "M_USER"));
         return db;
     } catch (const std::exception&) {
-        prompter.message(MsgKind::Warning, kSetupTitle, "データベースに接続できません。\r\nデータソースを確認してください。");
+        prompter.message(MsgKind::Warning, kSetupTitle,
+                         "データベースに接続できません。\r\nデータソースを確認してください。");
         return nullptr;
     }
 }
@@ -115,7 +116,8 @@ bool DatabaseSetup::Func_Execute()
     try {
         if (refuseNewer(db::storedSchemaVersion(db_))) return false;
     } catch (const std::exception&) {
-        prompter_.message(MsgKind::Warning, kSetupTitle, "データベースに接続できません。\r\nデータソースを確認してください。");
+        prompter_.message(MsgKind::Warning, kSetupTitle,
+                          "データベースに接続できません。\r\nデータソースを確認してください。");
         return false;
     }
     show("スキーマ作成中");
@@ -206,9 +208,8 @@ bool DatabaseSetup::Func_UpdateTABLE()
     return true;
 }
 
-bool DatabaseSetup::importTable(const std::string& table, const std::vector<Column>& columns,
-                                const std::string& insert, const std::string& existsPerLine,
-                                const std::string& markerQuery)
+bool DatabaseSetup::importTable(const std::string& table, const std::vector<Column>& columns, const std::string& insert,
+                                const std::string& existsPerLine, const std::string& markerQuery)
 {
     try {
         db::Transaction tx(db_);
@@ -220,9 +221,12 @@ bool DatabaseSetup::importTable(const std::string& table, const std::vector<Colu
             db::Params params;
             for (size_t i = 0; i < columns.size(); ++i) {
                 const Column& c = columns[i];
-                if (c.kind == Column::Int) params.set(c.name, strictInt(fields[i]));
-                else if (c.kind == Column::Text) params.set(c.name, trimmed(fields[i]));
-                else params.setTextOrNull(c.name, trimmed(fields[i]));
+                if (c.kind == Column::Int)
+                    params.set(c.name, strictInt(fields[i]));
+                else if (c.kind == Column::Text)
+                    params.set(c.name, trimmed(fields[i]));
+                else
+                    params.setTextOrNull(c.name, trimmed(fields[i]));
             }
             if (!existsPerLine.empty() && !db_.exec(existsPerLine, params).empty()) continue;
             db_.exec(insert, params);
@@ -247,8 +251,11 @@ bool DatabaseSetup::Func_Import_DYSCH()
 bool DatabaseSetup::Func_Import_DYSCM()
 {
     return importTable("M_DYSCM",
-                       {{"DYNO", Column::Int}, {"WCD", Column::Int}, {"WPTN", Column::Int},
-                        {"RNO", Column::Int}, {"JNO", Column::Int}},
+                       {{"DYNO", Column::Int},
+                        {"WCD", Column::Int},
+                        {"WPTN", Column::Int},
+                        {"RNO", Column::Int},
+                        {"JNO", Column::Int}},
                        "INSERT INTO \"RIMO\".\"M_DYSCM\"\n(\"DYNO\",\"WCD\",\"WPTN\",\"RNO\",\"JNO\") VALUES\n"
                        "(:DYNO, :WCD, :WPTN, :RNO, :JNO )",
                        "", "SELECT * FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" = 1");
@@ -257,8 +264,11 @@ bool DatabaseSetup::Func_Import_DYSCM()
 bool DatabaseSetup::Func_Import_USER()
 {
     return importTable("M_USER",
-                       {{"USERID", Column::Text}, {"PASSW", Column::Text}, {"USERNM", Column::Text},
-                        {"USERKANA", Column::Text}, {"RANK", Column::Int}},
+                       {{"USERID", Column::Text},
+                        {"PASSW", Column::Text},
+                        {"USERNM", Column::Text},
+                        {"USERKANA", Column::Text},
+                        {"RANK", Column::Int}},
                        "INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\",\"PASSW\",\"USERNM\",\"USERKANA\",\"RANK\")\n"
                        " VALUES (:USERID, :PASSW, :USERNM, :USERKANA, :RANK)",
                        "", "SELECT * FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'");
@@ -267,9 +277,14 @@ bool DatabaseSetup::Func_Import_USER()
 bool DatabaseSetup::Func_Import_VAKZIN()
 {
     return importTable("M_VAKZIN",
-                       {{"WCD", Column::Int}, {"WKANA", Column::TextOrNull}, {"WNAME", Column::TextOrNull},
-                        {"WRNAME", Column::TextOrNull}, {"WSYU", Column::Int}, {"NINI", Column::Int},
-                        {"DSPFLG", Column::Int}, {"KIGO", Column::TextOrNull}},
+                       {{"WCD", Column::Int},
+                        {"WKANA", Column::TextOrNull},
+                        {"WNAME", Column::TextOrNull},
+                        {"WRNAME", Column::TextOrNull},
+                        {"WSYU", Column::Int},
+                        {"NINI", Column::Int},
+                        {"DSPFLG", Column::Int},
+                        {"KIGO", Column::TextOrNull}},
                        "INSERT INTO \"RIMO\".\"M_VAKZIN\"\n"
                        "( \"WCD\",\"WKANA\",\"WNAME\",\"WRNAME\",\"WSYU\",\"NINI\",\"DSPFLG\",\"KIGO\") VALUES\n"
                        "( :WCD, :WKANA, :WNAME, :WRNAME, :WSYU, :NINI, :DSPFLG, :KIGO)",
@@ -279,8 +294,11 @@ bool DatabaseSetup::Func_Import_VAKZIN()
 bool DatabaseSetup::Func_Import_VAKZINPTN()
 {
     return importTable("M_VAKZINPTN",
-                       {{"WCD", Column::Int}, {"WPTN", Column::Int}, {"STRM", Column::Int},
-                        {"ENDM", Column::Int}, {"KAISU", Column::Int}},
+                       {{"WCD", Column::Int},
+                        {"WPTN", Column::Int},
+                        {"STRM", Column::Int},
+                        {"ENDM", Column::Int},
+                        {"KAISU", Column::Int}},
                        "INSERT INTO \"RIMO\".\"M_VAKZINPTN\"\n( \"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\") VALUES\n"
                        "( :WCD, :WPTN, :STRM, :ENDM, :KAISU )",
                        "SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", "");
@@ -288,24 +306,32 @@ bool DatabaseSetup::Func_Import_VAKZINPTN()
 
 bool DatabaseSetup::Func_Import_VAKZINSC()
 {
-    return importTable("M_VAKZINSC",
-                       {{"WCD", Column::Int}, {"WPTN", Column::Int}, {"RNO", Column::Int},
-                        {"KPTN", Column::Int}, {"KANKAKU", Column::Int}, {"KMON", Column::Int}},
-                       "INSERT INTO \"RIMO\".\"M_VAKZINSC\"\n"
-                       "( \"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\") VALUES\n"
-                       "( :WCD, :WPTN, :RNO, :KPTN, :KANKAKU, :KMON )",
-                       "SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN AND \"RNO\" = :RNO",
-                       "");
+    return importTable(
+        "M_VAKZINSC",
+        {{"WCD", Column::Int},
+         {"WPTN", Column::Int},
+         {"RNO", Column::Int},
+         {"KPTN", Column::Int},
+         {"KANKAKU", Column::Int},
+         {"KMON", Column::Int}},
+        "INSERT INTO \"RIMO\".\"M_VAKZINSC\"\n"
+        "( \"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\") VALUES\n"
+        "( :WCD, :WPTN, :RNO, :KPTN, :KANKAKU, :KMON )",
+        "SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN AND \"RNO\" = :RNO", "");
 }
 
 bool DatabaseSetup::Func_Import_VAKZINSYU()
 {
-    return importTable("M_VAKZINSYU",
-                       {{"WSYU", Column::Int}, {"WSYUNM", Column::TextOrNull}, {"WSYURNM", Column::TextOrNull},
-                        {"KPTN", Column::Int}, {"KANKAKU", Column::Int}},
-                       "INSERT INTO \"RIMO\".\"M_VAKZINSYU\"\n( \"WSYU\",\"WSYUNM\",\"WSYURNM\",\"KPTN\",\"KANKAKU\") VALUES\n"
-                       "( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU )",
-                       "SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", "");
+    return importTable(
+        "M_VAKZINSYU",
+        {{"WSYU", Column::Int},
+         {"WSYUNM", Column::TextOrNull},
+         {"WSYURNM", Column::TextOrNull},
+         {"KPTN", Column::Int},
+         {"KANKAKU", Column::Int}},
+        "INSERT INTO \"RIMO\".\"M_VAKZINSYU\"\n( \"WSYU\",\"WSYUNM\",\"WSYURNM\",\"KPTN\",\"KANKAKU\") VALUES\n"
+        "( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU )",
+        "SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", "");
 }
 
 } // namespace rimo::setup

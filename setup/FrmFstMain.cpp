@@ -22,8 +22,8 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     setTitle(QStringLiteral("小児ワクチンスケジュール管理設定"));
     setBandColour(ui::colour(ui::kSetupBandBgr));
 
-    auto* explanation =
-        new QLabel(QStringLiteral("小児ワクチンスケジュール管理を使用するためのデータベース初期設定を行います。"), pnlClient);
+    auto* explanation = new QLabel(
+        QStringLiteral("小児ワクチンスケジュール管理を使用するためのデータベース初期設定を行います。"), pnlClient);
     explanation->setWordWrap(true);
     auto* caption = new ui::TFieldLabel(QStringLiteral("データソース名"), ui::TFieldLabel::Kind::Input, pnlClient);
     caption->setFixedHeight(24);
@@ -52,7 +52,8 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     layout->addStretch(1);
     layout->addWidget(lblMsg);
 
-    bbtnUpdate = addButton(QStringLiteral(" 実　行"), QStringLiteral("run"), QStringLiteral("データベース設定を行います。"));
+    bbtnUpdate = addButton(QStringLiteral(" 実　行"), QStringLiteral("run"),
+                           QStringLiteral("データベース設定を行います。"));
     bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
     bbtnUpdate->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmFstMain::bbtnUpdateClick);

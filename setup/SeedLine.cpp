@@ -34,8 +34,7 @@ std::vector<std::string> SetCommaTextToStrings(std::string_view input)
                 field += line[i++];
             }
         } else {
-            while (i < line.size() && line[i] != ',' && static_cast<unsigned char>(line[i]) > 31)
-                field += line[i++];
+            while (i < line.size() && line[i] != ',' && static_cast<unsigned char>(line[i]) > 31) field += line[i++];
         }
         fields.push_back(std::move(field));
         while (i < line.size() && isControl(line[i])) ++i;

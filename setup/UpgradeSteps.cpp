@@ -32,8 +32,10 @@ void indexesForTheLists(db::Database& db)
     // step (each runs under a savepoint of the step's transaction).
     if (db.tryExec("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
         for (const char* column : {"KANA", "ADR1", "TEL", "KEITAI"})
-            db.tryExec(std::string("CREATE INDEX IF NOT EXISTS \"M_KANJA_") + column + "_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
-                       " USING gin (\"" + column + "\" gin_trgm_ops)");
+            db.tryExec(std::string("CREATE INDEX IF NOT EXISTS \"M_KANJA_") + column
+                       + "_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
+                         " USING gin (\""
+                       + column + "\" gin_trgm_ops)");
 }
 
 } // namespace

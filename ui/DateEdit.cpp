@@ -12,7 +12,10 @@
 namespace rimo::ui {
 namespace {
 
-QString defaultPattern(DateMode mode) { return mode == DateMode::Day ? "yyyy/mm/dd" : "yyyy/mm"; }
+QString defaultPattern(DateMode mode)
+{
+    return mode == DateMode::Day ? "yyyy/mm/dd" : "yyyy/mm";
+}
 
 } // namespace
 

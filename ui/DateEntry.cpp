@@ -8,7 +8,10 @@
 namespace rimo::ui {
 namespace {
 
-Date firstDay(const Era& era) { return Date::fromYmd(era.firstYear, era.firstMonth, era.firstDay); }
+Date firstDay(const Era& era)
+{
+    return Date::fromYmd(era.firstYear, era.firstMonth, era.firstDay);
+}
 
 // The eras, newest first, walked back from a far future day.
 const std::vector<const Era*>& eras()
@@ -25,7 +28,8 @@ const std::vector<const Era*>& eras()
 const Era* eraNamed(const QString& token)
 {
     for (const Era* era : eras())
-        if (token == QString::fromUtf8(era->name) || token.compare(QString::fromUtf8(era->letter), Qt::CaseInsensitive) == 0)
+        if (token == QString::fromUtf8(era->name)
+            || token.compare(QString::fromUtf8(era->letter), Qt::CaseInsensitive) == 0)
             return era;
     return nullptr;
 }
@@ -39,7 +43,10 @@ std::optional<Date> make(int year, int month, int day, DateMode mode)
     return date;
 }
 
-int number(const QString& digits) { return digits.isEmpty() ? -1 : digits.toInt(); }
+int number(const QString& digits)
+{
+    return digits.isEmpty() ? -1 : digits.toInt();
+}
 
 } // namespace
 

@@ -81,15 +81,30 @@ TFrmBase::TFrmBase(QWidget* parent) : QDialog(parent)
     keys_ = new KeyPreview(this, true);
 }
 
-void TFrmBase::setTitle(const QString& title) { lblTitle->setText(title); }
+void TFrmBase::setTitle(const QString& title)
+{
+    lblTitle->setText(title);
+}
 
-QString TFrmBase::title() const { return lblTitle->text(); }
+QString TFrmBase::title() const
+{
+    return lblTitle->text();
+}
 
-void TFrmBase::setTitlePixelSize(int pixelSize) { lblTitle->setFont(screenFont(pixelSize, true)); }
+void TFrmBase::setTitlePixelSize(int pixelSize)
+{
+    lblTitle->setFont(screenFont(pixelSize, true));
+}
 
-void TFrmBase::setBandColour(const QColor& c) { pnlBottom->setColour(c); }
+void TFrmBase::setBandColour(const QColor& c)
+{
+    pnlBottom->setColour(c);
+}
 
-void TFrmBase::setEscCloses(bool on) { keys_->setEscCloses(on); }
+void TFrmBase::setEscCloses(bool on)
+{
+    keys_->setEscCloses(on);
+}
 
 QPushButton* TFrmBase::makeButton(const QString& caption, const QString& icon, QWidget* parent)
 {

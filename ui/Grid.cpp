@@ -53,7 +53,8 @@ void TDBGrid::showSortIndicator()
     for (int c = 0; c < int(model_->columns().size()); ++c)
         if (!model_->FOldField().isEmpty() && model_->columns()[c].field == model_->FOldField()) column = c;
     horizontalHeader()->setSortIndicatorShown(column >= 0);
-    if (column >= 0) horizontalHeader()->setSortIndicator(column, model_->FSortAsc() ? Qt::AscendingOrder : Qt::DescendingOrder);
+    if (column >= 0)
+        horizontalHeader()->setSortIndicator(column, model_->FSortAsc() ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void TDBGrid::setWidthRule(WidthRule rule)
@@ -67,7 +68,8 @@ void TDBGrid::applyColumnWidths()
     if (!model_) return;
     if (widthRule_) {
         const std::vector<int> widths = widthRule_(width());
-        for (int c = 0; c < int(widths.size()) && c < model_->columnCount(); ++c) setColumnWidth(c, std::max(widths[c], 0));
+        for (int c = 0; c < int(widths.size()) && c < model_->columnCount(); ++c)
+            setColumnWidth(c, std::max(widths[c], 0));
         return;
     }
     const auto& columns = model_->columns();

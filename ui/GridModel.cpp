@@ -17,11 +17,14 @@ enum : unsigned { kInt8 = 20, kInt2 = 21, kInt4 = 23, kDate = 1082, kTimestamp =
 bool isNumber(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Bool:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Bool: return true;
+    default: return false;
     }
 }
 
@@ -29,13 +32,15 @@ QVariant fromField(const pqxx::field& f)
 {
     if (f.is_null()) return {};
     switch (f.type()) {
-    case kInt8: case kInt2: case kInt4:
-        return QVariant::fromValue(f.as<long long>());
-    case kDate: case kTimestamp: case kTimestampTz: {
+    case kInt8:
+    case kInt2:
+    case kInt4: return QVariant::fromValue(f.as<long long>());
+    case kDate:
+    case kTimestamp:
+    case kTimestampTz: {
         return gridDate(db::dateOf(f));
     }
-    default:
-        return QString::fromUtf8(f.c_str());
+    default: return QString::fromUtf8(f.c_str());
     }
 }
 
@@ -200,9 +205,15 @@ QString TGridModel::text(int row, int column) const
     return v.toString();
 }
 
-int TGridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+int TGridModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(rows_.size());
+}
 
-int TGridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(columns_.size()); }
+int TGridModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(columns_.size());
+}
 
 QVariant TGridModel::data(const QModelIndex& index, int role) const
 {
@@ -212,10 +223,12 @@ QVariant TGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole: return text(r, c);
     case Qt::TextAlignmentRole: return QVariant::fromValue(columns_[c].align);
     case Qt::BackgroundRole:
-        if (background_) if (auto colour = background_(*this, r, c)) return *colour;
+        if (background_)
+            if (auto colour = background_(*this, r, c)) return *colour;
         return {};
     case Qt::ForegroundRole:
-        if (foreground_) if (auto colour = foreground_(*this, r, c)) return *colour;
+        if (foreground_)
+            if (auto colour = foreground_(*this, r, c)) return *colour;
         return {};
     default: return {};
     }

@@ -42,6 +42,6 @@ private:
 // A field's caption as the forms lay them out: `width` pixels wide, one
 // entry row high, filled for an entry or plain for a shown value.
 TFieldLabel* fieldLabel(const QString& text, QWidget* parent, int width,
-    TFieldLabel::Kind kind = TFieldLabel::Kind::Input);
+                        TFieldLabel::Kind kind = TFieldLabel::Kind::Input);
 
 } // namespace rimo::ui

@@ -37,7 +37,8 @@ QValidator::State NumberValidator::validate(QString& input, int&) const
     return Acceptable;
 }
 
-TNumberEdit::TNumberEdit(QWidget* parent) : QLineEdit(parent), validator_(new NumberValidator(min_, max_, digits_, this))
+TNumberEdit::TNumberEdit(QWidget* parent)
+    : QLineEdit(parent), validator_(new NumberValidator(min_, max_, digits_, this))
 {
     setValidator(validator_);
     setMaxLength(digits_);

@@ -13,15 +13,18 @@ constexpr QRgb bgr(unsigned value)
     return qRgb(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
 }
 
-inline constexpr unsigned kInputLabelBgr = 13959168;  // dark blue: fields the user fills in
-inline constexpr unsigned kShownLabelBgr = 3487029;   // dark grey: values the screen shows
-inline constexpr unsigned kFocusBgr = 16645043;       // light cyan behind the focused field
-inline constexpr unsigned kButtonBandBgr = 16313838;  // lavender button band
-inline constexpr unsigned kSetupBandBgr = 14548957;   // light green band of the setup program
-inline constexpr unsigned kCreamBgr = 0xF0FBFF;       // cream content area
-inline constexpr unsigned kTitleTextBgr = 0x000080;   // dark red title text
+inline constexpr unsigned kInputLabelBgr = 13959168; // dark blue: fields the user fills in
+inline constexpr unsigned kShownLabelBgr = 3487029; // dark grey: values the screen shows
+inline constexpr unsigned kFocusBgr = 16645043; // light cyan behind the focused field
+inline constexpr unsigned kButtonBandBgr = 16313838; // lavender button band
+inline constexpr unsigned kSetupBandBgr = 14548957; // light green band of the setup program
+inline constexpr unsigned kCreamBgr = 0xF0FBFF; // cream content area
+inline constexpr unsigned kTitleTextBgr = 0x000080; // dark red title text
 
-inline QColor colour(unsigned bgrValue) { return QColor(bgr(bgrValue)); }
+inline QColor colour(unsigned bgrValue)
+{
+    return QColor(bgr(bgrValue));
+}
 
 // The Japanese Gothic face of the screens at a pixel size.
 QFont screenFont(int pixelSize = 13, bool bold = false);

@@ -26,8 +26,7 @@ QLineEdit* idField(QWidget* parent, const char* name)
 
 } // namespace
 
-TFrmLogIn::TFrmLogIn(db::Database& db, const Settings& settings, Prompter& prompter, Session& session,
-                     QWidget* parent)
+TFrmLogIn::TFrmLogIn(db::Database& db, const Settings& settings, Prompter& prompter, Session& session, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       prompter_(prompter), check_(db, settings, prompter, session)
 {
@@ -96,12 +95,8 @@ void TFrmLogIn::Button1Click()
         return;
     }
     switch (outcome) {
-    case LoginCheck::Outcome::LoggedIn:
-        accept();
-        return;
-    case LoginCheck::Outcome::GiveUp:
-        reject();
-        return;
+    case LoginCheck::Outcome::LoggedIn: accept(); return;
+    case LoginCheck::Outcome::GiveUp: reject(); return;
     case LoginCheck::Outcome::TryAgain: {
         QLineEdit* field = check_.focus() == LoginCheck::Focus::User ? edtUser : edtPass;
         field->setFocus();

@@ -25,8 +25,7 @@
 
 namespace rimo::ui {
 
-TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent)
-    : TFrmBase(parent), context_(context)
+TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent) : TFrmBase(parent), context_(context)
 {
     setObjectName(QStringLiteral("TFrmMainMenu"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -71,7 +70,6 @@ TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent)
 
     // The close button stands 24 pixels from the right edge.
     bandLayout()->setContentsMargins(8, 0, 24, 0);
-
 
     connect(bbtn02, &QPushButton::clicked, this, [this] { openPatientRegister(context_, this); });
     connect(bbtn03, &QPushButton::clicked, this, [this] { openScheduleOverview(context_, this); });

@@ -35,7 +35,8 @@ TFrmVer::TFrmVer(QWidget* parent)
     inside->addWidget(lblName);
     inside->addWidget(lblVersion);
 
-    lblNotice = new QLabel(QStringLiteral("本プログラムは小児科の予防接種スケジュール管理のためのソフトウェアです。"), this);
+    lblNotice = new QLabel(QStringLiteral("本プログラムは小児科の予防接種スケジュール管理のためのソフトウェアです。"),
+                           this);
     lblNotice->setWordWrap(true);
     lblMail = new QLabel(QStringLiteral("不具合・ご質問等はこちらまで"), this);
     lblMail->setToolTip(QString::fromLatin1(kSupportMail));
@@ -82,8 +83,7 @@ bool TFrmVer::eventFilter(QObject* watched, QEvent* event)
     case QEvent::MouseButtonRelease:
         QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:%1").arg(QString::fromLatin1(kSupportMail))));
         return true;
-    default:
-        break;
+    default: break;
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -43,8 +43,10 @@ TEST_F(BackupArchive, AnArchiveWithoutRimoIsNoBackup)
         EXPECT_EQ(result.exitCode, 0) << database << result.output; // the dump itself went well
         EXPECT_FALSE(prompter.saw("バックアップ終了しました。")) << database;
         EXPECT_EQ(prompter.records().back().kind, MsgKind::Warning);
-        EXPECT_EQ(prompter.lastText(), "DataBase「" + database + "」にはRIMOのデータがありません。\r\n"
-                                       "DataBaseの指定を確認してください。\r\nバックアップファイルは保存していません。");
+        EXPECT_EQ(prompter.lastText(),
+                  "DataBase「" + database
+                      + "」にはRIMOのデータがありません。\r\n"
+                        "DataBaseの指定を確認してください。\r\nバックアップファイルは保存していません。");
         EXPECT_TRUE(outFiles().empty()) << database;
     }
 
@@ -58,7 +60,10 @@ TEST_F(BackupArchive, AnArchiveWithoutRimoIsNoBackup)
 
 TEST(BackupListing, OnlyTheSchemaEntryOfThatNameCounts)
 {
-    struct Case { const char* line; bool holds; };
+    struct Case {
+        const char* line;
+        bool holds;
+    };
     const Case cases[] = {
         {"5; 2615 16386 SCHEMA - RIMO postgres", true},
         {"5; 2615 16386 SCHEMA - RIMO rimo owner", true}, // an owner with a space
@@ -114,8 +119,9 @@ TEST_F(BackupArchive, BackupsOfOneSecondNeverTouchEachOther)
     }
     EXPECT_EQ(fileText(foreign), "someone else's file\n");
     EXPECT_EQ(fileText(one.file), kept);
-    EXPECT_EQ(outFiles(), (std::vector<std::string>{"RIMO20240501120000-2.backup", "RIMO20240501120000-3.backup",
-                                                    "RIMO20240501120000-4.backup", first}));
+    EXPECT_EQ(outFiles(),
+              (std::vector<std::string>{"RIMO20240501120000-2.backup", "RIMO20240501120000-3.backup",
+                                        "RIMO20240501120000-4.backup", first}));
 }
 
 TEST_F(BackupArchive, AFolderThatTakesNoFileIsReportedInJapanese)

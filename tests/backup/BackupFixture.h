@@ -42,7 +42,8 @@ inline std::string sqlText(const std::string& v)
 // A connection string to a database of the test cluster as its superuser.
 inline std::string connTo(const std::string& database)
 {
-    return "host=" + connValue(TestCluster::instance().folder()) + " port=5432 user=postgres dbname=" + connValue(database);
+    return "host=" + connValue(TestCluster::instance().folder())
+        + " port=5432 user=postgres dbname=" + connValue(database);
 }
 
 inline std::string fileText(const std::filesystem::path& path)
@@ -97,7 +98,8 @@ protected:
         db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\",\"BIKO\") VALUES"
                  " (1,'ﾔﾏﾀﾞ','山田 花子',1,'2020-04-01','O''Brien 100%'), (2,'ｽｽﾞｷ','鈴木',0,'2019-12-31',NULL)");
         db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" VALUES (1,1,'2020-05-01',0,NULL,'メモ',1,0,0,'2020-06-01')");
-        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" VALUES (1,10,1,'2020-06-01',1,NULL,10), (1,10,2,'2020-06-29',0,NULL,10)");
+        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" VALUES (1,10,1,'2020-06-01',1,NULL,10), "
+                 "(1,10,2,'2020-06-29',0,NULL,10)");
         db->exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES ('2020-06-06'), ('2020-06-07')");
         work = std::filesystem::temp_directory_path() / ("rimo-backup-" + std::to_string(::getpid()) + "-" + dbname);
         std::filesystem::remove_all(work);

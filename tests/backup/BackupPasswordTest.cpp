@@ -56,8 +56,10 @@ TEST_F(BackupPassword, OnlyAPasswordThatConnectedIsKept)
         {"right", kEscapedPassword, nullptr, true},
     };
     for (const auto& c : cases) {
-        if (c.envPassword) setenv("PGPASSWORD", c.envPassword, 1);
-        else unsetenv("PGPASSWORD");
+        if (c.envPassword)
+            setenv("PGPASSWORD", c.envPassword, 1);
+        else
+            unsetenv("PGPASSWORD");
         entries.user = "rimo_pw_esc";
         entries.password = c.password;
         ScriptedPrompter prompter;
@@ -103,7 +105,10 @@ TEST_F(BackupPassword, TheKeptLineMatchesEveryField)
     ScriptedPrompter prompter;
     const ToolResult result = backup(prompter);
     ASSERT_TRUE(result.ok) << result.output;
-    EXPECT_EQ(fileText(work / "pgpass"), entries.server + R"(:5432:clinic\:a\\b:rimo_pw_esc:se\\cr\:et\\\:x'y\\)" "\n");
+    EXPECT_EQ(fileText(work / "pgpass"),
+              entries.server
+                  + R"(:5432:clinic\:a\\b:rimo_pw_esc:se\\cr\:et\\\:x'y\\)"
+                    "\n");
     db::Database viaFile("host=" + test::connValue(entries.server) + " port=5432 dbname=" + test::connValue(name)
                          + " user=rimo_pw_esc");
     EXPECT_EQ(viaFile.exec("SELECT current_database()")[0][0].as<std::string>(), name);

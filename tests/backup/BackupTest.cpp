@@ -125,8 +125,14 @@ TEST(BackupChecks, RefusalsInTheirOrder)
     ok.password = "x";
     ok.toolPath = tool;
     ok.outPath = fs::temp_directory_path().string();
-    struct Case { const char* what; BackupEntries e; const char* text; BackupField focus; };
-    BackupEntries noDb = ok, badPort = ok, noDbBadPort = ok, noTool = ok, wrongTool = ok, noFolder = ok, missingFolder = ok;
+    struct Case {
+        const char* what;
+        BackupEntries e;
+        const char* text;
+        BackupField focus;
+    };
+    BackupEntries noDb = ok, badPort = ok, noDbBadPort = ok, noTool = ok, wrongTool = ok, noFolder = ok,
+                  missingFolder = ok;
     noDb.database = " ";
     badPort.port = "54a2";
     noDbBadPort.database = "";

@@ -37,7 +37,10 @@ protected:
         return s;
     }
     static test::CliRun rimo(const std::string& args) { return rimoCmd("--dsn " + shellQuoted(dsn()) + " " + args); }
-    static nlohmann::json json(const test::CliRun& run) { return nlohmann::json::parse(run.out.substr(run.out.find('{'))); }
+    static nlohmann::json json(const test::CliRun& run)
+    {
+        return nlohmann::json::parse(run.out.substr(run.out.find('{')));
+    }
     // One row (or every row) as the server writes it as JSON, to compare whole records.
     static std::string snapshot(const std::string& sql)
     {
@@ -130,7 +133,8 @@ TEST_F(CliContract, PatientAddRefusesAnExistingNumberAndUpdateChangesOnlyWhatIsG
         // The register's own checks, on the stored patient with the change.
         {"patient update --id 7 --name ''", 1, "氏名が未入力です。"},
         {"patient update --id 7 --birth ''", 1, "生年月日が未入力です。"},
-        {"patient update --id 7 --adr1 " + shellQuoted(std::string(51, 'x')), 1, "住所１は50文字以内で入力してください。"},
+        {"patient update --id 7 --adr1 " + shellQuoted(std::string(51, 'x')), 1,
+         "住所１は50文字以内で入力してください。"},
         {"patient update --id 7 --keitai " + shellQuoted("090\x1b[2J"), 1, "携帯に制御文字が含まれています。"},
     };
     for (const Case& c : refused) {
@@ -184,7 +188,8 @@ TEST_F(CliContract, RecordRefusesWhatNamesNoDoseOrChangesNothing)
         {"--kno 99 --wcd 10 --rno 1", "存在しない管理番号です。"},
         {"--kno 1 --wcd 999 --rno 1", "ワクチンコード999は登録されていません。"},
         {"--kno 1 --wcd 40 --rno 1", "このスケジュールにＢＣＧ（ワクチンコード40）の接種予定はありません。"},
-        {"--kno 1 --wcd 10 --rno 5", "このスケジュールにヒブワクチン（ワクチンコード10）の5回目の接種予定はありません。"},
+        {"--kno 1 --wcd 10 --rno 5",
+         "このスケジュールにヒブワクチン（ワクチンコード10）の5回目の接種予定はありません。"},
     };
     const std::string before = schedule();
     for (const Case& c : cases) {
@@ -219,8 +224,9 @@ TEST_F(CliContract, SexIsZeroOrOneEverywhere)
         for (const auto& r : j["rows"]) out.push_back(r["ID"]);
         return out;
     };
-    db::Database(dsn()).exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\") VALUES"
-                             " (60, 'ｾｲﾍﾞﾂ ｵﾄｺ', '性別 男', 0, '2020-01-01'), (61, 'ｾｲﾍﾞﾂ ｵﾝﾅ', '性別 女', 1, '2020-01-01')");
+    db::Database(dsn()).exec(
+        "INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\") VALUES"
+        " (60, 'ｾｲﾍﾞﾂ ｵﾄｺ', '性別 男', 0, '2020-01-01'), (61, 'ｾｲﾍﾞﾂ ｵﾝﾅ', '性別 女', 1, '2020-01-01')");
     EXPECT_EQ(ids(rimo("patient search --kana ｾｲﾍﾞﾂ --sex 0 --json")), std::vector<int>{60});
     EXPECT_EQ(ids(rimo("patient search --kana ｾｲﾍﾞﾂ --sex 1 --json")), std::vector<int>{61});
     EXPECT_EQ(ids(rimo("patient search --kana ｾｲﾍﾞﾂ --json")), (std::vector<int>{60, 61}));

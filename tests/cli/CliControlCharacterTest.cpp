@@ -54,10 +54,14 @@ TEST_F(CliControlCharacters, TypedTextsWithControlCharactersAreRefused)
         const char* table;
     };
     const std::vector<Case> cases = {
-        {"patient add --id 8 --birth 2020-01-01 --name " + shellQuoted("悪意\x1b[2J"), "氏名に制御文字が含まれています。", "M_KANJA"},
-        {"patient add --id 8 --birth 2020-01-01 --name 名前 --mail " + shellQuoted("a@b\xC2\x9B" "31m"),
+        {"patient add --id 8 --birth 2020-01-01 --name " + shellQuoted("悪意\x1b[2J"),
+         "氏名に制御文字が含まれています。", "M_KANJA"},
+        {"patient add --id 8 --birth 2020-01-01 --name 名前 --mail "
+             + shellQuoted("a@b\xC2\x9B"
+                           "31m"),
          "Emailに制御文字が含まれています。", "M_KANJA"},
-        {"patient update --id 7 --note " + shellQuoted("一行目\n二行目"), "備考に制御文字が含まれています。", "M_KANJA"},
+        {"patient update --id 7 --note " + shellQuoted("一行目\n二行目"), "備考に制御文字が含まれています。",
+         "M_KANJA"},
         {"plan auto --patient 7 --start 2020-06-01 --vaccines 10 --note " + shellQuoted("電話\x07済"),
          "備考に制御文字が含まれています。", "D_VAKZINHSC"},
         {"plan custom --patient 7 --start 2020-06-01 --pattern 2 --note " + shellQuoted("電話\t済"),
@@ -83,7 +87,8 @@ TEST_F(CliControlCharacters, StoredControlCharactersArePrintedAsEscapes)
 {
     db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\",\"BIKO\") VALUES"
              " (9, E'ｶﾅ\\u009b2J', E'山田\\u001b[31m花子', 1, '2020-04-01', E'一行目\\n\\t二行目\\u007f')");
-    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"BIKO\") VALUES (1, 9, 0, E'備考\\t\\u001b]0;title\\u0007')");
+    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"BIKO\") VALUES (1, 9, 0, "
+             "E'備考\\t\\u001b]0;title\\u0007')");
     db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES"
              " (1, 10, 1, '2020-06-01', 1, 10)");
     db->exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WNAME\" = E'ヒブ\\u001b[5m' WHERE \"WCD\" = 10");
@@ -105,7 +110,8 @@ TEST_F(CliControlCharacters, StoredControlCharactersArePrintedAsEscapes)
     const auto message = rimo("record --kno 1 --wcd 10 --rno 1");
     EXPECT_EQ(message.status, 1);
     EXPECT_FALSE(hasRawControl(message.out)) << message.out;
-    EXPECT_NE(message.out.find("ヒブ\\x1b[5m（ワクチンコード10）の1回目は既に実施済みです。"), std::string::npos) << message.out;
+    EXPECT_NE(message.out.find("ヒブ\\x1b[5m（ワクチンコード10）の1回目は既に実施済みです。"), std::string::npos)
+        << message.out;
 
     for (const char* args : {"patient show --id 9 --json", "schedules --patient 9 --json", "patient search --json",
                              "record --kno 1 --wcd 10 --rno 1 --json"}) {
@@ -114,6 +120,8 @@ TEST_F(CliControlCharacters, StoredControlCharactersArePrintedAsEscapes)
     }
     const auto j = nlohmann::json::parse(rimo("patient show --id 9 --json").out);
     EXPECT_EQ(j["rows"][0]["NAME"], "山田\x1b[31m花子");
-    EXPECT_EQ(j["rows"][0]["KANA"], "ｶﾅ\xC2\x9B" "2J");
+    EXPECT_EQ(j["rows"][0]["KANA"],
+              "ｶﾅ\xC2\x9B"
+              "2J");
     EXPECT_EQ(j["rows"][0]["BIKO"], "一行目\n\t二行目\x7f");
 }

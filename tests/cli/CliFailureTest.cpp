@@ -66,15 +66,15 @@ protected:
 TEST_F(CliFailure, EveryRefusedCommandLineIsAJapaneseEnvelopeWithStatusTwo)
 {
     const char* const cases[] = {
-        "--json",                                   // no command
-        "--json bogus",                             // unknown command
-        "--json record --kno",                      // an option without its value
-        "--json record --kno 1 --wcd 10",           // a required option missing
-        "--json record --kno x --wcd 10 --rno 1",   // not a number
-        "--json day --date 2020-13-01",             // not a date
-        "--json patient add --id 1 --sex 3",        // not one of the values
-        "--json schedules --nonsense",              // an unknown option
-        "schedules --json --patient",               // --json after the command
+        "--json", // no command
+        "--json bogus", // unknown command
+        "--json record --kno", // an option without its value
+        "--json record --kno 1 --wcd 10", // a required option missing
+        "--json record --kno x --wcd 10 --rno 1", // not a number
+        "--json day --date 2020-13-01", // not a date
+        "--json patient add --id 1 --sex 3", // not one of the values
+        "--json schedules --nonsense", // an unknown option
+        "schedules --json --patient", // --json after the command
     };
     for (const char* args : cases) {
         SCOPED_TRACE(args);

@@ -19,7 +19,7 @@ CmdResult rimoCmd(const std::string& args)
     const std::string cmd = test::binaryDir() + "/rimo " + args + " 2>&1; echo \"EXIT:$?\"";
     std::string out = test::runCommand(cmd);
     const auto pos = out.rfind("EXIT:");
-    return { std::stoi(out.substr(pos + 5)), out.substr(0, pos) };
+    return {std::stoi(out.substr(pos + 5)), out.substr(0, pos)};
 }
 
 class CliPlanAuto : public ::testing::Test {
@@ -55,11 +55,11 @@ TEST_F(CliPlanAuto, DryRunPrintsTheWorkedExampleWithoutStoring)
     EXPECT_TRUE(j["ok"]);
     EXPECT_EQ(j["kno"], 0);
     EXPECT_TRUE(j["messages"].empty());
-    const char* dates[] = { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01" };
+    const char* dates[] = {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"};
     nlohmann::json expected = nlohmann::json::array();
-    for (int wcd : { 10, 20 })
+    for (int wcd : {10, 20})
         for (int i = 0; i < 4; ++i)
-            expected.push_back({ { "WCD", wcd }, { "RNO", i + 1 }, { "WPTN", 10 }, { "SDTE", dates[i] } });
+            expected.push_back({{"WCD", wcd}, {"RNO", i + 1}, {"WPTN", 10}, {"SDTE", dates[i]}});
     EXPECT_EQ(j["doses"], expected);
     EXPECT_EQ(stored("D_VAKZINHSC"), 0);
 }
@@ -120,13 +120,13 @@ TEST_F(CliPlanAuto, RefusalsAndUsageErrors)
         std::string text;
     };
     const Case refused[] = {
-        { "10,999", "ワクチンコード999は登録されていません。" },
-        { "10,20,10", "ワクチンコード10が重複して指定されています。" },
-        { "10,150", "ワクチンコード150は非表示のワクチンのため指定できません。" },
+        {"10,999", "ワクチンコード999は登録されていません。"},
+        {"10,20,10", "ワクチンコード10が重複して指定されています。"},
+        {"10,150", "ワクチンコード150は非表示のワクチンのため指定できません。"},
     };
     for (const auto& c : refused) {
-        const auto run
-            = rimo(std::string("plan auto --patient 7 --start 2020-06-01 --vaccines ") + c.vaccines + " --json");
+        const auto run = rimo(std::string("plan auto --patient 7 --start 2020-06-01 --vaccines ") + c.vaccines
+                              + " --json");
         EXPECT_EQ(run.status, 1) << run.out;
         const auto j = nlohmann::json::parse(run.out);
         EXPECT_FALSE(j["ok"]);
@@ -139,8 +139,8 @@ TEST_F(CliPlanAuto, RefusalsAndUsageErrors)
     EXPECT_EQ(nlohmann::json::parse(unknown.out)["messages"][0]["text"], "存在しない患者番号です。");
 
     for (const char* args :
-        { "--patient 7 --start 2020-13-01 --vaccines 10", "--patient 7 --start 2020-06-01 --vaccines 10,x",
-            "--patient 7 --start 2020-06-01 --vaccines 10 --dmax 100", "--patient x --start 2020-06-01 --vaccines 10",
-            "--start 2020-06-01 --vaccines 10" })
+         {"--patient 7 --start 2020-13-01 --vaccines 10", "--patient 7 --start 2020-06-01 --vaccines 10,x",
+          "--patient 7 --start 2020-06-01 --vaccines 10 --dmax 100", "--patient x --start 2020-06-01 --vaccines 10",
+          "--start 2020-06-01 --vaccines 10"})
         EXPECT_EQ(rimo(std::string("plan auto ") + args + " --json").status, 2) << args;
 }

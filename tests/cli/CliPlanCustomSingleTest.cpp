@@ -33,7 +33,7 @@ protected:
         const std::string cmd = test::binaryDir() + "/rimo --dsn '" + dsn() + "' " + args + " 2>&1; echo \"EXIT:$?\"";
         const std::string out = test::runCommand(cmd);
         const auto pos = out.rfind("EXIT:");
-        return { std::stoi(out.substr(pos + 5)), out.substr(0, pos) };
+        return {std::stoi(out.substr(pos + 5)), out.substr(0, pos)};
     }
     static int lines()
     {
@@ -43,8 +43,7 @@ protected:
     static std::vector<std::string> dates(const nlohmann::json& j)
     {
         std::vector<std::string> out;
-        for (const auto& d : j["doses"])
-            out.push_back(d["SDTE"]);
+        for (const auto& d : j["doses"]) out.push_back(d["SDTE"]);
         return out;
     }
 };
@@ -59,8 +58,7 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
     auto j = nlohmann::json::parse(dry.out);
     EXPECT_EQ(j["kno"], 0);
     ASSERT_EQ(j["doses"].size(), 15u);
-    EXPECT_EQ(
-        j["doses"][0], (nlohmann::json { { "WCD", 10 }, { "RNO", 1 }, { "WPTN", 10 }, { "SDTE", "2020-07-01" } }));
+    EXPECT_EQ(j["doses"][0], (nlohmann::json{{"WCD", 10}, {"RNO", 1}, {"WPTN", 10}, {"SDTE", "2020-07-01"}}));
     EXPECT_EQ(j["doses"][14]["WCD"], 60);
     EXPECT_EQ(j["doses"][14]["SDTE"], "2021-05-06");
     EXPECT_EQ(lines(), 0);
@@ -72,10 +70,10 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
     EXPECT_TRUE(j["messages"].empty());
     EXPECT_EQ(lines(), 15);
 
-    for (const auto& [args, text] : std::vector<std::pair<std::string, std::string>> {
-             { "--pattern 0 --yes", "独自予定パターンを選択してください。" },
-             { "--pattern 77 --yes", "独自予定パターン77に接種予定が登録されていません。" },
-             { "--pattern 2", "この患者は過去にスケジュール作成されています。作成してよろしいですか？" } }) {
+    for (const auto& [args, text] : std::vector<std::pair<std::string, std::string>>{
+             {"--pattern 0 --yes", "独自予定パターンを選択してください。"},
+             {"--pattern 77 --yes", "独自予定パターン77に接種予定が登録されていません。"},
+             {"--pattern 2", "この患者は過去にスケジュール作成されています。作成してよろしいですか？"}}) {
         const auto r = rimo("plan custom --patient 7 --start 2020-06-01 --json " + args);
         EXPECT_EQ(r.status, 1) << r.out;
         EXPECT_EQ(nlohmann::json::parse(r.out)["messages"].back()["text"], text);
@@ -88,10 +86,10 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        { "", { "2020-07-08", "2020-08-05" } },
-        { "--douji", { "2020-07-01", "2020-07-29" } },
-        { "--douji --dmax 3", { "2020-07-08", "2020-08-05" } },
-        { "--douji --first-alone", { "2020-07-08", "2020-08-05" } },
+        {"", {"2020-07-08", "2020-08-05"}},
+        {"--douji", {"2020-07-01", "2020-07-29"}},
+        {"--douji --dmax 3", {"2020-07-08", "2020-08-05"}},
+        {"--douji --first-alone", {"2020-07-08", "2020-08-05"}},
     };
     for (const auto& c : cases) {
         const auto r = rimo("plan single --patient 7 --kno 1 --vaccine 100 --start 2020-07-01 --json " + c.options);
@@ -99,8 +97,7 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
         j = nlohmann::json::parse(r.out);
         EXPECT_EQ(j["kno"], 0);
         EXPECT_EQ(dates(j), c.expected) << c.options;
-        EXPECT_EQ(j["doses"][1],
-            (nlohmann::json { { "WCD", 100 }, { "RNO", 2 }, { "WPTN", 10 }, { "SDTE", c.expected[1] } }));
+        EXPECT_EQ(j["doses"][1], (nlohmann::json{{"WCD", 100}, {"RNO", 2}, {"WPTN", 10}, {"SDTE", c.expected[1]}}));
     }
     EXPECT_EQ(lines(), 15);
 
@@ -111,8 +108,8 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
 
     const auto taken = rimo("plan single --patient 7 --kno 1 --vaccine 10 --start 2020-07-01 --json");
     EXPECT_EQ(taken.status, 1);
-    EXPECT_EQ(
-        nlohmann::json::parse(taken.out)["messages"][0]["text"], "ワクチンコード10は追加できるワクチンにありません。");
+    EXPECT_EQ(nlohmann::json::parse(taken.out)["messages"][0]["text"],
+              "ワクチンコード10は追加できるワクチンにありません。");
     const auto early = rimo("plan single --patient 7 --vaccine 100 --start 2020-03-01 --json");
     EXPECT_EQ(early.status, 1);
     EXPECT_EQ(nlohmann::json::parse(early.out)["messages"][0]["text"], "接種日が生年月日未満です。");
@@ -120,8 +117,8 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
     EXPECT_EQ(text.status, 0);
     EXPECT_NE(text.out.find("2020-06-29  ロタウイルス 2回目（パターン10）"), std::string::npos) << text.out;
 
-    for (const char* args : { "--patient 7 --vaccine 10 --mode 2 --start 2020-07-01",
-             "--patient 7 --vaccine 10 --mode 3 --start 2020-07-01", "--patient 7 --start 2020-07-01",
-             "--patient 7 --vaccine 10 --start 2020-02-30" })
+    for (const char* args : {"--patient 7 --vaccine 10 --mode 2 --start 2020-07-01",
+                             "--patient 7 --vaccine 10 --mode 3 --start 2020-07-01", "--patient 7 --start 2020-07-01",
+                             "--patient 7 --vaccine 10 --start 2020-02-30"})
         EXPECT_EQ(rimo(std::string("plan single ") + args).status, 2) << args;
 }

@@ -14,7 +14,8 @@ namespace {
 
 const char* const kStep1Line = "更新手順1を適用しました（一覧と検索の索引）";
 const char* const kOlder = "データベースの更新が必要です。セットアップを実行してください。";
-const char* const kNewer = "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
+const char* const kNewer =
+    "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
 
 int version(const std::string& conninfo)
 {

@@ -9,7 +9,10 @@ using test::rimoCmd;
 
 namespace {
 
-std::string quoted(const std::string& s) { return test::shellQuoted(s); }
+std::string quoted(const std::string& s)
+{
+    return test::shellQuoted(s);
+}
 
 } // namespace
 

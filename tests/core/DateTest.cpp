@@ -7,7 +7,10 @@ using rimo::Date;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 TEST(Date, SerialStartsAt18991230)
 {
@@ -31,9 +34,13 @@ TEST(Date, ParsesTheThreeTextForms)
 
 TEST(Date, MonthArithmeticClampsToTheMonthsLastDay)
 {
-    struct Case { const char* from; int months; const char* expected; };
+    struct Case {
+        const char* from;
+        int months;
+        const char* expected;
+    };
     const Case cases[] = {
-        {"2021-01-31", 1, "2021-02-28"}, {"2020-01-31", 1, "2020-02-29"}, {"2020-08-31", 1, "2020-09-30"},
+        {"2021-01-31", 1, "2021-02-28"},  {"2020-01-31", 1, "2020-02-29"},  {"2020-08-31", 1, "2020-09-30"},
         {"2020-02-29", 12, "2021-02-28"}, {"2020-02-29", 48, "2024-02-29"}, {"2020-12-15", 1, "2021-01-15"},
         {"2021-03-31", -1, "2021-02-28"}, {"2020-10-31", 7, "2021-05-31"},
     };
@@ -49,11 +56,14 @@ TEST(Date, Weekdays)
 
 TEST(Date, CompletedYears)
 {
-    struct Case { const char* birth; const char* ref; int age; };
+    struct Case {
+        const char* birth;
+        const char* ref;
+        int age;
+    };
     const Case cases[] = {
-        {"2019-12-15", "2020-12-14", 0}, {"2019-12-15", "2020-12-15", 1},
-        {"2020-02-29", "2021-02-28", 0}, {"2020-02-29", "2021-03-01", 1},
-        {"2020-02-29", "2024-02-29", 4}, {"2020-06-02", "2020-06-01", -1},
+        {"2019-12-15", "2020-12-14", 0}, {"2019-12-15", "2020-12-15", 1}, {"2020-02-29", "2021-02-28", 0},
+        {"2020-02-29", "2021-03-01", 1}, {"2020-02-29", "2024-02-29", 4}, {"2020-06-02", "2020-06-01", -1},
         {"2020-06-01", "2020-06-01", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(rimo::Func_GetAge(d(c.birth), d(c.ref)), c.age) << c.birth << " " << c.ref;
@@ -61,7 +71,11 @@ TEST(Date, CompletedYears)
 
 TEST(Era, FormatsTheScreensAndPrintsUse)
 {
-    struct Case { const char* date; const char* pattern; const char* expected; };
+    struct Case {
+        const char* date;
+        const char* pattern;
+        const char* expected;
+    };
     const Case cases[] = {
         {"2014-12-31", "gge\"（\"yyyy\"）年\"m\"月\"d\"日\"", "平成26（2014）年12月31日"},
         {"2024-04-01", "gge\"年\"m\"月\"d\"日\"", "令和6年4月1日"},

@@ -9,7 +9,10 @@ using namespace rimo;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 // Two patients; schedule 1 (open) and 2 (complete) of patient 7, schedule 3
 // of a deleted patient 9.
@@ -22,7 +25,8 @@ protected:
         db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\") VALUES"
                 " (7,'ﾔﾏﾀﾞ','山田',1,'2020-04-01'), (8,'ｽｽﾞｷ','鈴木',0,'2020-05-01')");
         db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"SCDTE\",\"BIKO\") VALUES"
-                " (1,7,0,'2020-05-01','メモ'), (2,7,1,'2020-05-02',NULL), (3,9,0,'2020-05-03',NULL), (4,8,0,'2020-05-04',NULL)");
+                " (1,7,0,'2020-05-01','メモ'), (2,7,1,'2020-05-02',NULL), (3,9,0,'2020-05-03',NULL), "
+                "(4,8,0,'2020-05-04',NULL)");
         db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES"
                 " (1,10,1,'2020-06-01',0,10), (1,20,1,'2020-06-01',1,10), (4,10,1,'2020-06-01',0,10),"
                 " (1,10,2,'2020-06-29',0,10), (2,40,1,'2020-06-01 00:00:00+09',1,10), (3,40,1,'2020-05-31',0,10)");
@@ -36,8 +40,13 @@ std::string* ListsTest::conninfo = nullptr;
 TEST_F(ListsTest, OverviewFilters)
 {
     db::Database db(*conninfo);
-    struct Case { bool hide; long long id; std::vector<int> knos; };
-    const Case cases[] = {{false, 0, {1, 2, 3, 4}}, {true, 0, {1, 3, 4}}, {false, 7, {1, 2}}, {true, 7, {1}}, {false, 5, {}}};
+    struct Case {
+        bool hide;
+        long long id;
+        std::vector<int> knos;
+    };
+    const Case cases[] = {
+        {false, 0, {1, 2, 3, 4}}, {true, 0, {1, 3, 4}}, {false, 7, {1, 2}}, {true, 7, {1}}, {false, 5, {}}};
     for (const auto& c : cases) {
         std::vector<int> knos;
         for (const auto& r : loadSchedules(db, c.hide, c.id)) knos.push_back(r.KNO);
@@ -88,7 +97,8 @@ TEST_F(ListsTest, DeletingAScheduleAsksAndTakesItsLines)
 {
     db::Database db(test::TestCluster::instance().createSetupDatabase("del"));
     db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (5,7,0)");
-    db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\") VALUES (5,10,1,'2020-06-01',1)");
+    db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\") VALUES "
+            "(5,10,1,'2020-06-01',1)");
     ScriptedPrompter no{{false}};
     EXPECT_FALSE(deleteSchedule(db, no, 5));
     EXPECT_EQ(no.records()[0].text, "削除してよろしいですか？");

@@ -15,26 +15,35 @@ protected:
     void SetUp() override
     {
         db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("rec"));
-        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田',TO_DATE('2020-04-01','YYYY-MM-DD'))");
+        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES "
+                 "(7,'山田',TO_DATE('2020-04-01','YYYY-MM-DD'))");
         db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
                  " VALUES (1,7,0,1,0,0)");
-        const char* lines[][3] = {{"10", "1", "2020-06-01"}, {"10", "2", "2020-06-29"}, {"10", "3", "2020-07-27"},
-                                  {"10", "4", "2021-04-01"}, {"40", "1", "2020-09-01"}};
+        const char* lines[][3] = {{"10", "1", "2020-06-01"},
+                                  {"10", "2", "2020-06-29"},
+                                  {"10", "3", "2020-07-27"},
+                                  {"10", "4", "2021-04-01"},
+                                  {"40", "1", "2020-09-01"}};
         for (const auto& l : lines)
             db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
                      " VALUES (1,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),0,10)",
-                     db::Params().set("WCD", std::string(l[0])).set("RNO", std::string(l[1])).set("SDTE", std::string(l[2])));
+                     db::Params()
+                         .set("WCD", std::string(l[0]))
+                         .set("RNO", std::string(l[1]))
+                         .set("SDTE", std::string(l[2])));
     }
 
     int jflg(int wcd, int rno)
     {
-        return db->exec("SELECT \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\"=1 AND \"WCD\"=:W AND \"RNO\"=:R",
-                        db::Params().set("W", wcd).set("R", rno))[0][0]
+        return db
+            ->exec("SELECT \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\"=1 AND \"WCD\"=:W AND \"RNO\"=:R",
+                   db::Params().set("W", wcd).set("R", rno))[0][0]
             .as<int>();
     }
     std::pair<int, std::string> header()
     {
-        const auto r = db->exec("SELECT \"KFLG\", TO_CHAR(\"KDTE\",'YYYY-MM-DD HH24:MI:SS') FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\"=1");
+        const auto r = db->exec(
+            "SELECT \"KFLG\", TO_CHAR(\"KDTE\",'YYYY-MM-DD HH24:MI:SS') FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\"=1");
         return {db::intOf(r[0][0]), db::textOf(r[0][1])};
     }
 
@@ -46,10 +55,15 @@ protected:
 
 TEST_F(RecordingTest, AnEarlierOpenDoseAsksWithTheLatestOpenDate)
 {
-    struct Case { int rno; bool answer; const char* asked; int written; };
+    struct Case {
+        int rno;
+        bool answer;
+        const char* asked;
+        int written;
+    };
     const Case cases[] = {
         {3, false, "2020/06/29未接種ですが今回実施してよろしいですか？", 0}, // No: nothing written
-        {4, true, "2020/07/27未接種ですが今回実施してよろしいですか？", 1},  // doses 2 and 3 open: dose 3's date
+        {4, true, "2020/07/27未接種ですが今回実施してよろしいですか？", 1}, // doses 2 and 3 open: dose 3's date
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter({c.answer});

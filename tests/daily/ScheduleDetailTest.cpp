@@ -53,7 +53,7 @@ TEST_F(ScheduleDetailTest, HeaderRangeAndTheScheduleOwnVaccines)
     EXPECT_EQ(h.SCDTE, d("2020-05-01"));
     EXPECT_EQ(detail.firstDate(), d("2020-06-15"));
     EXPECT_EQ(detail.lastDate(), d("2020-07-13"));
-    const std::vector<std::pair<int, std::string>> vaccines { { 10, "ヒブワクチン" }, { 30, "４種混合" } };
+    const std::vector<std::pair<int, std::string>> vaccines{{10, "ヒブワクチン"}, {30, "４種混合"}};
     EXPECT_EQ(detail.vaccines(), vaccines);
 
     // A deleted patient leaves the patient's fields empty.
@@ -72,7 +72,7 @@ TEST_F(ScheduleDetailTest, AGoneHeaderOrAScheduleWithoutLinesEndsTheScreen)
         int kno;
         const char* text;
     };
-    for (const Case c : { Case { 99, "データが削除されました。" }, Case { 3, "明細データが削除されました。" } }) {
+    for (const Case c : {Case{99, "データが削除されました。"}, Case{3, "明細データが削除されました。"}}) {
         ScriptedPrompter prompter;
         ScheduleDetail detail(db, prompter);
         detail.FKNO = c.kno;
@@ -96,15 +96,14 @@ TEST_F(ScheduleDetailTest, ListFiltersAndOrder)
         std::vector<std::string> keys;
     };
     const Case cases[] = {
-        { 0, false, { " 00000010 01", " 00000030 01", " 00000010 02", " 00000030 02" } },
-        { 0, true, { " 00000010 01", " 00000010 02", " 00000030 02" } },
-        { 30, false, { " 00000030 01", " 00000030 02" } },
-        { 30, true, { " 00000030 02" } },
+        {0, false, {" 00000010 01", " 00000030 01", " 00000010 02", " 00000030 02"}},
+        {0, true, {" 00000010 01", " 00000010 02", " 00000030 02"}},
+        {30, false, {" 00000030 01", " 00000030 02"}},
+        {30, true, {" 00000030 02"}},
     };
     for (const auto& c : cases) {
         std::vector<std::string> keys;
-        for (const auto& r : detail.Proc_DispDBG(c.wcd, c.hide))
-            keys.push_back(r.SKEY);
+        for (const auto& r : detail.Proc_DispDBG(c.wcd, c.hide)) keys.push_back(r.SKEY);
         EXPECT_EQ(keys, c.keys) << c.wcd << " " << c.hide;
     }
     const auto rows = detail.Proc_DispDBG(0, false);
@@ -123,10 +122,10 @@ TEST_F(ScheduleDetailTest, AgeAtTheDose)
         const char* age;
     };
     const Case cases[] = {
-        { "2021-06-10", "2020-03-15", "1才2ヶ月" }, // the day of month not yet reached
-        { "2021-06-15", "2020-03-15", "1才3ヶ月" },
-        { "2022-01-10", "2020-03-15", "1才9ヶ月" }, // across the turn of the year
-        { "2021-06-10", nullptr, "" }, // no birth date
+        {"2021-06-10", "2020-03-15", "1才2ヶ月"}, // the day of month not yet reached
+        {"2021-06-15", "2020-03-15", "1才3ヶ月"},
+        {"2022-01-10", "2020-03-15", "1才9ヶ月"}, // across the turn of the year
+        {"2021-06-10", nullptr, ""}, // no birth date
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScheduleDetail::ageAt(d(c.sdte), c.birth ? d(c.birth) : Date()), c.age) << c.sdte;

@@ -26,7 +26,7 @@ std::vector<int> codes(const TVakzinList* list)
 
 } // namespace
 
-class AutoScreen : public test::DailyScreens { };
+class AutoScreen : public test::DailyScreens {};
 
 TEST_F(AutoScreen, OptionsComeBackAsTheyWereLeft)
 {
@@ -37,8 +37,8 @@ TEST_F(AutoScreen, OptionsComeBackAsTheyWereLeft)
     const auto open = [&](const std::function<void(TFrmAutoSC&)>& change) {
         TFrmAutoSC screen(*context);
         test::showActive(&screen);
-        const Seen seen { screen.rdSuru->isChecked(), screen.cbDouji->isChecked(), screen.cbDouji->isEnabled(),
-            screen.nedtDmax->value() };
+        const Seen seen{screen.rdSuru->isChecked(), screen.cbDouji->isChecked(), screen.cbDouji->isEnabled(),
+                        screen.nedtDmax->value()};
         EXPECT_EQ(screen.nedtDmax->isEnabled(), seen.enabled);
         EXPECT_EQ(screen.rdSinai->isChecked(), !seen.suru);
         change(screen);
@@ -88,10 +88,10 @@ TEST_F(AutoScreen, ListsOfferTheShownVaccinesAndMoveOnlyWithinAPair)
     db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"DSPFLG\" = 1 WHERE \"WCD\" = 150");
     TFrmAutoSC screen(*context);
     test::showActive(&screen);
-    EXPECT_EQ(codes(screen.lstvTS), std::vector<int>({ 10, 20, 30, 40, 50, 60 }));
+    EXPECT_EQ(codes(screen.lstvTS), std::vector<int>({10, 20, 30, 40, 50, 60}));
     EXPECT_EQ(codes(screen.lstvTSG), std::vector<int>());
     EXPECT_EQ(codes(screen.lstvNS), std::vector<int>());
-    EXPECT_EQ(codes(screen.lstvNSG), std::vector<int>({ 100, 110, 120, 130, 140 })); // 150 is hidden
+    EXPECT_EQ(codes(screen.lstvNSG), std::vector<int>({100, 110, 120, 130, 140})); // 150 is hidden
     const QTreeWidgetItem* first = screen.lstvTS->topLevelItem(0);
     EXPECT_EQ(first->text(1), QStringLiteral("ヒブワクチン"));
     EXPECT_EQ(first->text(2), QStringLiteral("不活"));
@@ -100,22 +100,22 @@ TEST_F(AutoScreen, ListsOfferTheShownVaccinesAndMoveOnlyWithinAPair)
     EXPECT_EQ(screen.lstvTS->selectionMode(), QAbstractItemView::ExtendedSelection);
 
     // A routine vaccine is refused by the voluntary lists.
-    screen.lstvTS->selectCodes({ 40 });
+    screen.lstvTS->selectCodes({40});
     EXPECT_FALSE(test::dropOnto(screen.lstvTS, screen.lstvNS));
     EXPECT_FALSE(test::dropOnto(screen.lstvTS, screen.lstvNSG));
     EXPECT_FALSE(test::dropOnto(screen.lstvTS, screen.lstvTS));
     EXPECT_EQ(codes(screen.lstvNS), std::vector<int>());
 
     // Three selected rows move together, in their order, to the end.
-    screen.lstvNSG->selectCodes({ 140, 100, 120 });
+    screen.lstvNSG->selectCodes({140, 100, 120});
     EXPECT_TRUE(test::dropOnto(screen.lstvNSG, screen.lstvNS));
-    EXPECT_EQ(codes(screen.lstvNS), std::vector<int>({ 100, 120, 140 }));
-    EXPECT_EQ(codes(screen.lstvNSG), std::vector<int>({ 110, 130 }));
-    screen.lstvNSG->selectCodes({ 130 });
+    EXPECT_EQ(codes(screen.lstvNS), std::vector<int>({100, 120, 140}));
+    EXPECT_EQ(codes(screen.lstvNSG), std::vector<int>({110, 130}));
+    screen.lstvNSG->selectCodes({130});
     EXPECT_TRUE(test::dropOnto(screen.lstvNSG, screen.lstvNS));
-    EXPECT_EQ(codes(screen.lstvNS), std::vector<int>({ 100, 120, 140, 130 }));
+    EXPECT_EQ(codes(screen.lstvNS), std::vector<int>({100, 120, 140, 130}));
     EXPECT_TRUE(test::dropOnto(screen.lstvTS, screen.lstvTSG));
-    EXPECT_EQ(codes(screen.lstvTSG), std::vector<int>({ 40 }));
+    EXPECT_EQ(codes(screen.lstvTSG), std::vector<int>({40}));
 }
 
 TEST_F(AutoScreen, ShowsThePatientAndRefusesWhatCannotBePlanned)
@@ -164,7 +164,7 @@ TEST_F(AutoScreen, ShowsThePatientAndRefusesWhatCannotBePlanned)
     EXPECT_EQ(screen.dtpSDte->date(), start.addDays(3));
 
     // No vaccine to plan.
-    screen.lstvTS->selectCodes({ 10, 20, 30, 40, 50, 60 });
+    screen.lstvTS->selectCodes({10, 20, 30, 40, 50, 60});
     screen.lstvTSG->moveSelectedFrom(screen.lstvTS);
     QTest::mouseClick(screen.bbtnExec, Qt::LeftButton);
     expectLast(MsgKind::Warning, "接種スケジュール作成", "作成対象ワクチンが指定されていません。");

@@ -46,8 +46,8 @@ protected:
         settings = std::make_unique<Settings>(
             freshUserFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         context = std::make_unique<ui::AppContext>(
-            ui::AppContext { session, *settings, prompter, std::make_unique<db::Database>(conninfo()) });
-        for (const char* table : { "D_VAKZINMSC", "D_VAKZINHSC", "M_KANJA", "M_CALNNO" })
+            ui::AppContext{session, *settings, prompter, std::make_unique<db::Database>(conninfo())});
+        for (const char* table : {"D_VAKZINMSC", "D_VAKZINHSC", "M_KANJA", "M_CALNNO"})
             db().exec(std::string("DELETE FROM \"RIMO\".\"") + table + "\"");
         db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"DSPFLG\" = 0");
     }
@@ -55,18 +55,18 @@ protected:
     Date today() { return db::Func_GetServerDtm(db()).date; }
 
     void addPatient(int id, const std::string& name, const std::string& kana, int sex, Date birth,
-        const std::string& adr1 = {}, const std::string& tel = {})
+                    const std::string& adr1 = {}, const std::string& tel = {})
     {
         db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\",\"ADR1\",\"TEL\")"
                   " VALUES (:ID,:KANA,:NAME,:SEX,TO_DATE(:BIRTH,'YYYY-MM-DD'),:ADR1,:TEL)",
-            db::Params()
-                .set("ID", id)
-                .set("KANA", kana)
-                .set("NAME", name)
-                .set("SEX", sex)
-                .set("BIRTH", birth)
-                .set("ADR1", adr1)
-                .set("TEL", tel));
+                  db::Params()
+                      .set("ID", id)
+                      .set("KANA", kana)
+                      .set("NAME", name)
+                      .set("SEX", sex)
+                      .set("BIRTH", birth)
+                      .set("ADR1", adr1)
+                      .set("TEL", tel));
     }
     struct Line {
         int WCD, RNO;
@@ -74,7 +74,7 @@ protected:
         int JFLG = 0;
     };
     void addSchedule(int kno, int id, const std::vector<Line>& lines, int kflg = 0, const std::string& biko = {},
-        Date scdte = day("2024-04-01"))
+                     Date scdte = day("2024-04-01"))
     {
         db().exec(
             "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\","
@@ -84,17 +84,17 @@ protected:
         for (const Line& l : lines)
             db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
                       " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,10)",
-                db::Params()
-                    .set("KNO", kno)
-                    .set("WCD", l.WCD)
-                    .set("RNO", l.RNO)
-                    .set("SDTE", l.SDTE)
-                    .set("JFLG", l.JFLG));
+                      db::Params()
+                          .set("KNO", kno)
+                          .set("WCD", l.WCD)
+                          .set("RNO", l.RNO)
+                          .set("SDTE", l.SDTE)
+                          .set("JFLG", l.JFLG));
     }
     void closeDay(Date d)
     {
-        db().exec(
-            "INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:D,'YYYY-MM-DD'))", db::Params().set("D", d));
+        db().exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:D,'YYYY-MM-DD'))",
+                  db::Params().set("D", d));
     }
     int intValue(const std::string& sql, db::Params params = {})
     {
@@ -128,14 +128,14 @@ protected:
 inline QStringList columnTexts(const ui::TGridModel& model, int column)
 {
     QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.text(r, column);
+    for (int r = 0; r < model.rowCount(); ++r) out << model.text(r, column);
     return out;
 }
 
 // Drags the selected rows of a vaccine list onto another as the drag's
 // enter and drop events deliver them; true when the target took them.
-template <typename List> bool dropOnto(List* from, List* to)
+template <typename List>
+bool dropOnto(List* from, List* to)
 {
     QMimeData data;
     data.setData(QString::fromLatin1(List::kMimeType), from->objectName().toUtf8());
@@ -159,7 +159,8 @@ inline void doubleClickCell(QAbstractItemView* grid, const QModelIndex& index)
 inline void clickTitle(ui::TDBGrid* grid, int column)
 {
     QHeaderView* header = grid->horizontalHeader();
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+    QTest::mouseClick(
+        header->viewport(), Qt::LeftButton, {},
         QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2));
 }
 

@@ -21,9 +21,11 @@ protected:
         addPatient(1, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2024-01-01"));
         addPatient(2, "阿部花子", "ｱﾍﾞﾊﾅｺ", 1, day("2024-01-10"));
         addSchedule(1, 1,
-            { { 10, 1, day("2024-05-01") }, { 10, 2, day("2024-06-01") }, { 10, 3, day("2024-07-01") },
-                { 20, 1, day("2024-06-01") } });
-        addSchedule(2, 2, { { 10, 1, day("2024-05-01"), 1 }, { 10, 2, day("2024-06-01") } });
+                    {{10, 1, day("2024-05-01")},
+                     {10, 2, day("2024-06-01")},
+                     {10, 3, day("2024-07-01")},
+                     {20, 1, day("2024-06-01")}});
+        addSchedule(2, 2, {{10, 1, day("2024-05-01"), 1}, {10, 2, day("2024-06-01")}});
     }
     struct Rules {
         bool shosai, jissi, torikesi, enki, popupJissi, popupTorikesi;
@@ -31,8 +33,8 @@ protected:
     };
     static Rules rules(const TFrmDaySC& s)
     {
-        return { s.bbtnShosai->isEnabled(), s.bbtnJissi->isEnabled(), s.bbtnTorikesi->isEnabled(),
-            s.bbtnEnki->isEnabled(), s.mnuJissi->isVisible(), s.mnuTorikesi->isVisible() };
+        return {s.bbtnShosai->isEnabled(), s.bbtnJissi->isEnabled(), s.bbtnTorikesi->isEnabled(),
+                s.bbtnEnki->isEnabled(),   s.mnuJissi->isVisible(),  s.mnuTorikesi->isVisible()};
     }
     static void makeCurrent(TFrmDaySC& s, int row) { s.dbgMei->setCurrentIndex(s.model->index(row, 0)); }
 };
@@ -49,19 +51,17 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     TGridModel& m = *screen.model;
     ASSERT_EQ(m.rowCount(), 3);
     QStringList first;
-    for (int c = 0; c < 9; ++c)
-        first << m.text(0, c);
-    EXPECT_EQ(first, QStringList({ "1", "1", "ﾔﾏﾀﾞﾀﾛｳ", "山田太郎", "男", "10", "ヒブワクチン", "2", "" }));
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "1", "2" }));
-    EXPECT_EQ(test::columnTexts(m, 4), QStringList({ "男", "男", "女" }));
+    for (int c = 0; c < 9; ++c) first << m.text(0, c);
+    EXPECT_EQ(first, QStringList({"1", "1", "ﾔﾏﾀﾞﾀﾛｳ", "山田太郎", "男", "10", "ヒブワクチン", "2", ""}));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1", "1", "2"}));
+    EXPECT_EQ(test::columnTexts(m, 4), QStringList({"男", "男", "女"}));
     // Fixed widths; the names share the rest.
     const int half = std::max(screen.dbgMei->width() - 42 - 484, 100) / 2;
-    const int widths[] = { 80, 90, 90, half, 48, 80, half, 48, 48 };
-    for (int c = 0; c < 9; ++c)
-        EXPECT_EQ(screen.dbgMei->columnWidth(c), widths[c]) << c;
+    const int widths[] = {80, 90, 90, half, 48, 80, half, 48, 48};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(screen.dbgMei->columnWidth(c), widths[c]) << c;
     EXPECT_EQ(screen.dbgMei->currentRow(), 0);
     // No hooks yet: "詳細表示" and "接種延期" stay off.
-    EXPECT_EQ(rules(screen), (Rules { false, true, false, false, true, false }));
+    EXPECT_EQ(rules(screen), (Rules{false, true, false, false, true, false}));
 
     // The second child's dose: no question. Its row stays current, not the
     // first child's row with the same vaccine and dose number.
@@ -87,14 +87,14 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     EXPECT_EQ(jflg(1, 10, 2), 1);
     EXPECT_EQ(jflg(1, 10, 1), 0);
     EXPECT_EQ(screen.dbgMei->currentRow(), 0);
-    EXPECT_EQ(rules(screen), (Rules { false, false, true, false, false, true }));
+    EXPECT_EQ(rules(screen), (Rules{false, false, true, false, false, true}));
 
     // "取消" asks nothing.
     prompter.clear();
     QTest::mouseClick(screen.bbtnTorikesi, Qt::LeftButton);
     EXPECT_TRUE(prompter.records().empty());
     EXPECT_EQ(jflg(1, 10, 2), 0);
-    EXPECT_EQ(rules(screen), (Rules { false, true, false, false, true, false }));
+    EXPECT_EQ(rules(screen), (Rules{false, true, false, false, true, false}));
     makeCurrent(screen, 2);
     screen.mnuTorikesi->trigger();
     EXPECT_EQ(jflg(2, 10, 2), 0);
@@ -105,8 +105,7 @@ TEST_F(DayList, NavigatesFiltersAndKeepsItsOrderAndItsBox)
 {
     seed();
     const Date empty = day("2024-06-10");
-    for (int i = 1; i <= 3; ++i)
-        closeDay(day("2024-06-01").addDays(i));
+    for (int i = 1; i <= 3; ++i) closeDay(day("2024-06-01").addDays(i));
     closeDay(day("2024-06-01")); // doses on a closed day are listed all the same
     std::vector<std::pair<std::string, int>> calls;
     auto screen = std::make_unique<TFrmDaySC>(*context);
@@ -120,7 +119,7 @@ TEST_F(DayList, NavigatesFiltersAndKeepsItsOrderAndItsBox)
     // A day without doses.
     screen->setShownDay(empty);
     EXPECT_EQ(screen->model->rowCount(), 0);
-    EXPECT_EQ(rules(*screen), (Rules { false, false, false, false, false, false }));
+    EXPECT_EQ(rules(*screen), (Rules{false, false, false, false, false, false}));
     EXPECT_FALSE(screen->lblSC->isVisible());
 
     // The closed day with its doses: the badge, the doses and the hooks.
@@ -128,12 +127,12 @@ TEST_F(DayList, NavigatesFiltersAndKeepsItsOrderAndItsBox)
     EXPECT_TRUE(screen->lblSC->isVisible());
     EXPECT_EQ(screen->lblSC->text(), QStringLiteral("接種不可日"));
     EXPECT_EQ(screen->model->rowCount(), 3);
-    EXPECT_EQ(rules(*screen), (Rules { true, true, false, true, true, false }));
+    EXPECT_EQ(rules(*screen), (Rules{true, true, false, true, true, false}));
     QTest::mouseClick(screen->bbtnEnki, Qt::LeftButton);
     makeCurrent(*screen, 2);
     QTest::mouseClick(screen->bbtnShosai, Qt::LeftButton);
     EXPECT_EQ(screen->dbgMei->currentRow(), 2); // the first row of that schedule
-    const std::vector<std::pair<std::string, int>> expected = { { "enki 2024-06-01", 1 }, { "shosai", 2 } };
+    const std::vector<std::pair<std::string, int>> expected = {{"enki 2024-06-01", 1}, {"shosai", 2}};
     EXPECT_EQ(calls, expected);
 
     // "次接種可能日" skips the run of closed days; "前日", "翌日", "今日".
@@ -151,21 +150,21 @@ TEST_F(DayList, NavigatesFiltersAndKeepsItsOrderAndItsBox)
 
     // Sorting survives a reload: 氏名 ascending, descending, then かな descending.
     test::clickTitle(screen->dbgMei, 3);
-    EXPECT_EQ(test::columnTexts(*screen->model, 3), QStringList({ "山田太郎", "山田太郎", "阿部花子" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 3), QStringList({"山田太郎", "山田太郎", "阿部花子"}));
     test::clickTitle(screen->dbgMei, 3);
-    EXPECT_EQ(test::columnTexts(*screen->model, 3), QStringList({ "阿部花子", "山田太郎", "山田太郎" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 3), QStringList({"阿部花子", "山田太郎", "山田太郎"}));
     test::clickTitle(screen->dbgMei, 2);
-    EXPECT_EQ(test::columnTexts(*screen->model, 2), QStringList({ "ﾔﾏﾀﾞﾀﾛｳ", "ﾔﾏﾀﾞﾀﾛｳ", "ｱﾍﾞﾊﾅｺ" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 2), QStringList({"ﾔﾏﾀﾞﾀﾛｳ", "ﾔﾏﾀﾞﾀﾛｳ", "ｱﾍﾞﾊﾅｺ"}));
     QTest::mouseClick(screen->bbtnPrev, Qt::LeftButton);
     QTest::mouseClick(screen->bbtnNext, Qt::LeftButton);
-    EXPECT_EQ(test::columnTexts(*screen->model, 2), QStringList({ "ﾔﾏﾀﾞﾀﾛｳ", "ﾔﾏﾀﾞﾀﾛｳ", "ｱﾍﾞﾊﾅｺ" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 2), QStringList({"ﾔﾏﾀﾞﾀﾛｳ", "ﾔﾏﾀﾞﾀﾛｳ", "ｱﾍﾞﾊﾅｺ"}));
 
     // The vaccine filter.
     ASSERT_GE(screen->cmbVakzin->count(), 2);
     EXPECT_EQ(screen->cmbVakzin->itemText(0), QStringLiteral("全て"));
     EXPECT_EQ(screen->cmbVakzin->maxVisibleItems(), 20);
     screen->cmbVakzin->setCurrentIndex(screen->cmbVakzin->findData(20));
-    EXPECT_EQ(test::columnTexts(*screen->model, 5), QStringList({ "20" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 5), QStringList({"20"}));
     screen->cmbVakzin->setCurrentIndex(0);
 
     // Hiding given doses: a recorded dose leaves the list.

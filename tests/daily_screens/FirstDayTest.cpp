@@ -21,7 +21,7 @@
 using namespace rimo;
 using namespace rimo::ui;
 
-class FirstDay : public test::DailyScreens { };
+class FirstDay : public test::DailyScreens {};
 
 TEST_F(FirstDay, RegisterPlanAndRecord)
 {
@@ -33,7 +33,7 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
         test::showActive(&screen);
         QTest::keyClicks(screen.nedtID, QStringLiteral("501"));
         test::typeKey(Qt::Key_Return);
-        for (const QString& preedit : { QStringLiteral("こばやし"), QStringLiteral("小林") }) {
+        for (const QString& preedit : {QStringLiteral("こばやし"), QStringLiteral("小林")}) {
             QInputMethodEvent event(preedit, {});
             QApplication::sendEvent(screen.edtName, &event);
         }
@@ -48,8 +48,8 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
         EXPECT_TRUE(screen.bbtnDel->isEnabled());
         screen.close();
     }
-    EXPECT_EQ(
-        db().exec("SELECT \"KANA\" FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = 501")[0][0].c_str(), std::string("ｺﾊﾞﾔｼ"));
+    EXPECT_EQ(db().exec("SELECT \"KANA\" FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = 501")[0][0].c_str(),
+              std::string("ｺﾊﾞﾔｼ"));
 
     // The overview opens the automatic screen; the new schedule is selected.
     TFrmMainSelect overview(*context);
@@ -76,9 +76,9 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
         screen->nedtDmax->setValue(3);
         screen->edtBiko->setText(QStringLiteral("初回は母と来院"));
         // Rotavirus joins the plan by a drop on the voluntary target list.
-        screen->lstvNSG->selectCodes({ 100 });
+        screen->lstvNSG->selectCodes({100});
         EXPECT_TRUE(test::dropOnto(screen->lstvNSG, screen->lstvNS));
-        EXPECT_EQ(screen->lstvNS->codes(), std::vector<int>({ 100 }));
+        EXPECT_EQ(screen->lstvNS->codes(), std::vector<int>({100}));
         QTest::mouseClick(screen->bbtnExec, Qt::LeftButton);
         created = screen->FKNO == 1;
         EXPECT_FALSE(screen->isVisible());
@@ -90,8 +90,8 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
     EXPECT_EQ(overview.selectedKNO(), 1);
     EXPECT_EQ(overview.model->text(0, 3), QStringLiteral("小林"));
     EXPECT_EQ(overview.model->text(0, 8), QStringLiteral("初回は母と来院"));
-    const auto header
-        = db().exec("SELECT \"DOUJI\", \"FDOUJI\", \"DMAX\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1");
+    const auto header = db().exec(
+        "SELECT \"DOUJI\", \"FDOUJI\", \"DMAX\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1");
     EXPECT_EQ(db::intOf(header[0][0]) * 100 + db::intOf(header[0][1]) * 10 + db::intOf(header[0][2]), 113);
     EXPECT_GT(intValue("SELECT COUNT(*) FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = 1 AND \"WCD\" = 100"), 0);
     EXPECT_EQ(settings->readInt("AUTOSC", "DOUJI"), 1);

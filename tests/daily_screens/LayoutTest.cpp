@@ -56,8 +56,7 @@ QStringList clipped(QWidget* window)
     }
     for (TDBGrid* g : window->findChildren<TDBGrid*>()) {
         int sum = 0;
-        for (int c = 0; c < g->model()->columnCount(); ++c)
-            sum += g->columnWidth(c);
+        for (int c = 0; c < g->model()->columnCount(); ++c) sum += g->columnWidth(c);
         if (sum > g->viewport()->width())
             out << name(g, QStringLiteral("columns %1 > %2").arg(sum).arg(g->viewport()->width()));
     }
@@ -90,10 +89,9 @@ protected:
         DailyScreens::SetUp();
         addPatient(1201, "小児科花子", "ｼｮｳﾆｶﾊﾅｺ", 1, day("2023-12-31"), "東京都千代田区丸の内一丁目", "03-1234-5678");
         addPatient(88, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2019-04-30"), "大阪府大阪市北区梅田", "06-9876-5432");
-        addSchedule(1, 1201,
-            { { 10, 1, day("2024-06-03") }, { 20, 1, day("2024-06-03"), 1 }, { 100, 1, day("2024-06-03") } }, 0,
-            "初回は母と来院", day("2024-05-20"));
-        addSchedule(2, 88, { { 50, 1, day("2024-06-03"), 1 } }, 1, "", day("2024-05-21"));
+        addSchedule(1, 1201, {{10, 1, day("2024-06-03")}, {20, 1, day("2024-06-03"), 1}, {100, 1, day("2024-06-03")}},
+                    0, "初回は母と来院", day("2024-05-20"));
+        addSchedule(2, 88, {{50, 1, day("2024-06-03"), 1}}, 1, "", day("2024-05-21"));
         closeDay(day("2024-06-03"));
     }
 };
@@ -123,7 +121,7 @@ TEST_F(Layout, AutoSchedule)
     test::showActive(&screen);
     screen.nedtID->setValue(1201);
     screen.Proc_DspKanja();
-    screen.lstvNSG->selectCodes({ 100 });
+    screen.lstvNSG->selectCodes({100});
     screen.lstvNS->moveSelectedFrom(screen.lstvNSG);
     screen.edtBiko->setText(QStringLiteral("初回は母と来院"));
     look(&screen, "FrmAutoSC.png");

@@ -17,9 +17,9 @@ protected:
     {
         addPatient(1, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2020-04-01"));
         addPatient(2, "佐藤花子", "ｻﾄｳﾊﾅｺ", 1, day("2021-05-03"));
-        addSchedule(1, 1, { { 10, 1, day("2024-05-01") } }, 0, "メモ");
-        addSchedule(2, 2, { { 10, 1, day("2024-05-01"), 1 } }, 1, "", day("2024-04-02"));
-        addSchedule(3, 3, { { 20, 1, day("2024-05-01") } }); // its patient was deleted
+        addSchedule(1, 1, {{10, 1, day("2024-05-01")}}, 0, "メモ");
+        addSchedule(2, 2, {{10, 1, day("2024-05-01"), 1}}, 1, "", day("2024-04-02"));
+        addSchedule(3, 3, {{20, 1, day("2024-05-01")}}); // its patient was deleted
     }
     void leaveNumber(TFrmMainSelect& screen, long long id)
     {
@@ -38,19 +38,17 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
     EXPECT_TRUE(screen->isMaximized());
     TGridModel& m = *screen->model;
     ASSERT_EQ(m.rowCount(), 3);
-    const QStringList titles = { "管理№", "患者ID", "かな", "氏名", "性別", "生年月日", "作成日", "完了", "備考" };
-    for (int c = 0; c < 9; ++c)
-        EXPECT_EQ(m.headerData(c, Qt::Horizontal).toString(), titles[c]);
+    const QStringList titles = {"管理№", "患者ID", "かな", "氏名", "性別", "生年月日", "作成日", "完了", "備考"};
+    for (int c = 0; c < 9; ++c) EXPECT_EQ(m.headerData(c, Qt::Horizontal).toString(), titles[c]);
     QStringList row0, row1, row2;
     for (int c = 0; c < 9; ++c) {
         row0 << m.text(0, c);
         row1 << m.text(1, c);
         row2 << m.text(2, c);
     }
-    EXPECT_EQ(
-        row0, QStringList({ "1", "1", "ﾔﾏﾀﾞﾀﾛｳ", "山田太郎", "男性", "令和2年4月1日", "2024/04/01", "", "メモ" }));
-    EXPECT_EQ(row1, QStringList({ "2", "2", "ｻﾄｳﾊﾅｺ", "佐藤花子", "女性", "令和3年5月3日", "2024/04/02", "完", "" }));
-    EXPECT_EQ(row2, QStringList({ "3", "3", "", "", "", "", "2024/04/01", "", "" }));
+    EXPECT_EQ(row0, QStringList({"1", "1", "ﾔﾏﾀﾞﾀﾛｳ", "山田太郎", "男性", "令和2年4月1日", "2024/04/01", "", "メモ"}));
+    EXPECT_EQ(row1, QStringList({"2", "2", "ｻﾄｳﾊﾅｺ", "佐藤花子", "女性", "令和3年5月3日", "2024/04/02", "完", ""}));
+    EXPECT_EQ(row2, QStringList({"3", "3", "", "", "", "", "2024/04/01", "", ""}));
     EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight, Qt::AlignRight);
     EXPECT_EQ(m.data(m.index(0, 7), Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);
     // Completed schedules light blue; the selected row's text blue.
@@ -60,14 +58,13 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
     EXPECT_EQ(m.data(m.index(0, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(m.data(m.index(1, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
     // Fixed widths; the note takes the rest.
-    const int fixed[] = { 80, 100, 120, 180, 45, 125, 100, 40 };
-    for (int c = 0; c < 8; ++c)
-        EXPECT_EQ(screen->dbgMei->columnWidth(c), fixed[c]);
+    const int fixed[] = {80, 100, 120, 180, 45, 125, 100, 40};
+    for (int c = 0; c < 8; ++c) EXPECT_EQ(screen->dbgMei->columnWidth(c), fixed[c]);
     EXPECT_EQ(screen->dbgMei->columnWidth(8), std::max(screen->dbgMei->width() - 22 - 790, 40));
 
     // The number filter: one patient, all, none.
     leaveNumber(*screen, 2);
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "2" }));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"2"}));
     leaveNumber(*screen, 0);
     EXPECT_EQ(m.rowCount(), 3);
     leaveNumber(*screen, 99);
@@ -80,16 +77,16 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
 
     // Sorting: 氏名 ascending, descending; かな then descending.
     test::clickTitle(screen->dbgMei, 3);
-    EXPECT_EQ(test::columnTexts(m, 3), QStringList({ "", "佐藤花子", "山田太郎" }));
+    EXPECT_EQ(test::columnTexts(m, 3), QStringList({"", "佐藤花子", "山田太郎"}));
     test::clickTitle(screen->dbgMei, 3);
-    EXPECT_EQ(test::columnTexts(m, 3), QStringList({ "山田太郎", "佐藤花子", "" }));
+    EXPECT_EQ(test::columnTexts(m, 3), QStringList({"山田太郎", "佐藤花子", ""}));
     test::clickTitle(screen->dbgMei, 2);
-    EXPECT_EQ(test::columnTexts(m, 2), QStringList({ "ﾔﾏﾀﾞﾀﾛｳ", "ｻﾄｳﾊﾅｺ", "" }));
+    EXPECT_EQ(test::columnTexts(m, 2), QStringList({"ﾔﾏﾀﾞﾀﾛｳ", "ｻﾄｳﾊﾅｺ", ""}));
     EXPECT_FALSE(m.FSortAsc());
 
     // The box hides completed schedules.
     QTest::mouseClick(screen->cbKflg, Qt::LeftButton);
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "3" })); // the database's order again
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1", "3"})); // the database's order again
 
     // Deleting asks first; No keeps the schedule.
     ASSERT_TRUE(screen->locate(3));
@@ -98,7 +95,7 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
     EXPECT_EQ(m.rowCount(), 2);
     prompter.queueAnswer(true);
     QTest::mouseClick(screen->bbtnDel, Qt::LeftButton);
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1" }));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1"}));
     EXPECT_EQ(intValue("SELECT COUNT(*) FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = 3"), 0);
 
     // The box survives closing and reopening.
@@ -107,7 +104,7 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
     screen = std::make_unique<TFrmMainSelect>(*context);
     test::showActive(screen.get());
     EXPECT_TRUE(screen->cbKflg->isChecked());
-    EXPECT_EQ(test::columnTexts(*screen->model, 0), QStringList({ "1" }));
+    EXPECT_EQ(test::columnTexts(*screen->model, 0), QStringList({"1"}));
     QTest::mouseClick(screen->cbKflg, Qt::LeftButton);
     screen->close();
     EXPECT_EQ(settings->readInt("MAINSELECT", "SUMI"), 0);
@@ -117,13 +114,12 @@ TEST_F(Overview, ButtonsOfScreensElsewhereWaitForTheirHooks)
 {
     TFrmMainSelect empty(*context);
     test::showActive(&empty);
-    QPushButton* const order[] = { empty.bbtnDel, empty.bbtnPrint, empty.bbtnShosai, empty.bbtnUpdate, empty.bbtnManual,
-        empty.bbtnDokuji, empty.bbtnExec, empty.bbtnClose };
-    for (size_t i = 1; i < std::size(order); ++i)
-        EXPECT_LT(order[i - 1]->x(), order[i]->x());
+    QPushButton* const order[] = {empty.bbtnDel,    empty.bbtnPrint,  empty.bbtnShosai, empty.bbtnUpdate,
+                                  empty.bbtnManual, empty.bbtnDokuji, empty.bbtnExec,   empty.bbtnClose};
+    for (size_t i = 1; i < std::size(order); ++i) EXPECT_LT(order[i - 1]->x(), order[i]->x());
     EXPECT_EQ(empty.model->rowCount(), 0);
     for (QPushButton* b :
-        { empty.bbtnDel, empty.bbtnPrint, empty.bbtnShosai, empty.bbtnUpdate, empty.bbtnManual, empty.bbtnDokuji })
+         {empty.bbtnDel, empty.bbtnPrint, empty.bbtnShosai, empty.bbtnUpdate, empty.bbtnManual, empty.bbtnDokuji})
         EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
     EXPECT_TRUE(empty.bbtnExec->isEnabled());
     empty.close();
@@ -151,8 +147,8 @@ TEST_F(Overview, ButtonsOfScreensElsewhereWaitForTheirHooks)
     };
     screen.openPrint = [&](int kno) { calls.emplace_back("print", kno); };
     test::showActive(&screen);
-    for (QPushButton* b : { screen.bbtnDel, screen.bbtnPrint, screen.bbtnShosai, screen.bbtnUpdate, screen.bbtnManual,
-             screen.bbtnDokuji })
+    for (QPushButton* b :
+         {screen.bbtnDel, screen.bbtnPrint, screen.bbtnShosai, screen.bbtnUpdate, screen.bbtnManual, screen.bbtnDokuji})
         EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
 
     QTest::mouseClick(screen.bbtnDokuji, Qt::LeftButton);
@@ -167,8 +163,8 @@ TEST_F(Overview, ButtonsOfScreensElsewhereWaitForTheirHooks)
     test::doubleClickCell(screen.dbgMei, screen.model->index(2, 1));
     EXPECT_EQ(screen.selectedKNO(), 3);
     QTest::mouseClick(screen.bbtnPrint, Qt::LeftButton);
-    const std::vector<std::pair<std::string, int>> expected
-        = { { "dokuji", 0 }, { "manual", 0 }, { "update", 2 }, { "shosai", 3 }, { "print", 3 } };
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"dokuji", 0}, {"manual", 0}, {"update", 2}, {"shosai", 3}, {"print", 3}};
     EXPECT_EQ(calls, expected);
 }
 
@@ -197,16 +193,16 @@ TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
 {
     addPatient(1, "山田太郎", "ﾔﾏﾀﾞﾀﾛｳ", 0, day("2020-04-01"));
     for (int kno = 1; kno <= 8; ++kno)
-        addSchedule(kno, 1, { { 10, 1, day("2024-05-01") } }, kno % 3 == 0 ? 1 : 0, "第" + std::to_string(kno));
+        addSchedule(kno, 1, {{10, 1, day("2024-05-01")}}, kno % 3 == 0 ? 1 : 0, "第" + std::to_string(kno));
     auto screen = std::make_unique<TFrmMainSelect>(*context);
     test::showActive(screen.get());
     TGridModel& m = *screen->model;
     screen->setPageSizes(2, 3);
-    const QStringList all = { "1", "2", "3", "4", "5", "6", "7", "8" };
+    const QStringList all = {"1", "2", "3", "4", "5", "6", "7", "8"};
     const auto waitForAll = [&] { QTRY_VERIFY_WITH_TIMEOUT(!screen->loading(), 5000); };
 
     screen->Proc_DispDBG();
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "2" }));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1", "2"}));
     EXPECT_TRUE(screen->loading());
     EXPECT_EQ(screen->selectedKNO(), 1);
     waitForAll();
@@ -220,7 +216,7 @@ TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
     EXPECT_FALSE(screen->loading());
     EXPECT_EQ(m.rowCount(), 8);
     test::clickTitle(screen->dbgMei, 0); // a new column: descending
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "8", "7", "6", "5", "4", "3", "2", "1" }));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"8", "7", "6", "5", "4", "3", "2", "1"}));
 
     // Ctrl+End goes to the list's last row, not the last one fetched.
     screen->Proc_DispDBG();
@@ -254,7 +250,7 @@ TEST_F(Overview, ABigListShowsItsFirstPageAndFetchesTheRestBetweenEvents)
     // The filter holds on every page.
     QTest::mouseClick(screen->cbKflg, Qt::LeftButton);
     waitForAll();
-    EXPECT_EQ(test::columnTexts(m, 0), QStringList({ "1", "2", "4", "5", "7", "8" }));
+    EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1", "2", "4", "5", "7", "8"}));
     EXPECT_TRUE(prompter.records().empty());
     screen->close();
 }

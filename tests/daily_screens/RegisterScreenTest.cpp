@@ -24,7 +24,7 @@ namespace {
 // as pre-edit text, the converted pre-edit, then the commit.
 void typeThroughInputMethod(QWidget* field, const QString& kana, const QString& converted)
 {
-    for (const QString& preedit : { kana, converted }) {
+    for (const QString& preedit : {kana, converted}) {
         QInputMethodEvent event(preedit, {});
         QApplication::sendEvent(field, &event);
     }
@@ -41,7 +41,7 @@ void leaveTo(QWidget* from, QWidget* to)
 
 } // namespace
 
-class Register : public test::DailyScreens { };
+class Register : public test::DailyScreens {};
 
 TEST_F(Register, RegistersChangesAndDeletesAPatient)
 {
@@ -72,7 +72,7 @@ TEST_F(Register, RegistersChangesAndDeletesAPatient)
     EXPECT_EQ(screen.lblBIRTH->text(), QStringLiteral("令和2（2020）年5月20日生"));
     const QDate now = QDate::currentDate();
     EXPECT_EQ(screen.lblAGE->text().toStdString(),
-        schedule::ageText(Date::fromYmd(now.year(), now.month(), now.day()), day("2020-05-20")));
+              schedule::ageText(Date::fromYmd(now.year(), now.month(), now.day()), day("2020-05-20")));
     QTest::keyClicks(screen.edtKeitai, QStringLiteral("090-1111-2222"));
 
     prompter.queueAnswer(true);
@@ -144,13 +144,12 @@ TEST_F(Register, RefusalsNameTheirFieldAndMoveTheFocusThere)
         QString address = {};
     };
     const Case cases[] = {
-        { "", "山田", "2020/05/20", "患者番号が未入力です。", screen.nedtID },
-        { "5", "   ", "2020/05/20", "氏名が未入力です。", screen.edtName },
-        { "5", "山田", "", "生年月日が未入力です。", screen.pdeBirth },
-        { "9999999999", "山田", "2020/05/20", "患者番号は1から2147483647までの数字で入力してください。",
-            screen.nedtID },
-        { "5", "山田", "2020/05/20", "住所１に制御文字が含まれています。", screen.edtAdr1,
-            QStringLiteral("東京都\x1b[2J") },
+        {"", "山田", "2020/05/20", "患者番号が未入力です。", screen.nedtID},
+        {"5", "   ", "2020/05/20", "氏名が未入力です。", screen.edtName},
+        {"5", "山田", "", "生年月日が未入力です。", screen.pdeBirth},
+        {"9999999999", "山田", "2020/05/20", "患者番号は1から2147483647までの数字で入力してください。", screen.nedtID},
+        {"5", "山田", "2020/05/20", "住所１に制御文字が含まれています。", screen.edtAdr1,
+         QStringLiteral("東京都\x1b[2J")},
     };
     for (const Case& c : cases) {
         // The number first: leaving it shows that number's (blank) form.
@@ -199,8 +198,8 @@ TEST_F(Register, SearchDialogFiltersSortsAndHandsBackThePatient)
 
         // All filters empty: everyone, by number.
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "10", "20", "30" }));
-        EXPECT_EQ(test::columnTexts(*dialog->model, 3), QStringList({ "女性", "女性", "男性" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"10", "20", "30"}));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 3), QStringList({"女性", "女性", "男性"}));
         EXPECT_EQ(dialog->model->text(0, 4), QStringLiteral("令和3年7月7日"));
         EXPECT_TRUE(dialog->bbtnOk->isEnabled());
         // Widths: each share of the grid width less 21.
@@ -210,28 +209,28 @@ TEST_F(Register, SearchDialogFiltersSortsAndHandsBackThePatient)
 
         // A title twice: ascending, then descending; another title ascending.
         test::clickTitle(dialog->dbgMei, 1);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 1), QStringList({ "オニール花", "佐藤一郎", "佐藤花子" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 1), QStringList({"オニール花", "佐藤一郎", "佐藤花子"}));
         test::clickTitle(dialog->dbgMei, 1);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 1), QStringList({ "佐藤花子", "佐藤一郎", "オニール花" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 1), QStringList({"佐藤花子", "佐藤一郎", "オニール花"}));
         test::clickTitle(dialog->dbgMei, 0);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "10", "20", "30" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"10", "20", "30"}));
 
         // Filters: a quote in the kana, the sex, the address, the birth date.
         dialog->edtName->setText(QStringLiteral("ｵ'"));
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "10" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"10"}));
         dialog->edtName->clear();
         dialog->rdSex[2]->click();
         dialog->edtAdr->setText(QStringLiteral("港区"));
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "20" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"20"}));
         dialog->rdSex[0]->click();
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "20", "30" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"20", "30"}));
         dialog->cbBirth->click();
         dialog->dtpBirth->setDate(day("2019-01-05"));
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
-        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({ "30" }));
+        EXPECT_EQ(test::columnTexts(*dialog->model, 0), QStringList({"30"}));
         dialog->dtpBirth->setDate(day("2019-01-06"));
         QTest::mouseClick(dialog->bbtnSrc, Qt::LeftButton);
         EXPECT_EQ(dialog->model->rowCount(), 0);

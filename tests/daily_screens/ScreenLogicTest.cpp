@@ -12,15 +12,16 @@ TEST(KanaReading, TheKanaPreeditIsTheReadingOfTheCommit)
         std::string committed, platformReading, appended;
     };
     const Step steps[] = {
-        { { "や", "やま", "やまだ", "山田" }, "山田", "", "ﾔﾏﾀﾞ" }, { { "ちゅうおう", "中央" }, "中央", "", "ﾁｭｳｵｳ" },
-        { { "かたかな" }, "カタカナー", "", "ｶﾀｶﾅｰ" }, // kana committed as such
-        { {}, "様", "", " " }, // no reading known
-        { { "x" }, "Ｘ", "", " " }, { {}, "太郎", "たろう", "ﾀﾛｳ" }, // a reading the platform gives
+        {{"や", "やま", "やまだ", "山田"}, "山田", "", "ﾔﾏﾀﾞ"},
+        {{"ちゅうおう", "中央"}, "中央", "", "ﾁｭｳｵｳ"},
+        {{"かたかな"}, "カタカナー", "", "ｶﾀｶﾅｰ"}, // kana committed as such
+        {{}, "様", "", " "}, // no reading known
+        {{"x"}, "Ｘ", "", " "},
+        {{}, "太郎", "たろう", "ﾀﾛｳ"}, // a reading the platform gives
     };
     ReadingCapture capture;
     for (const Step& s : steps) {
-        for (const auto& p : s.preedits)
-            capture.preedit(p);
+        for (const auto& p : s.preedits) capture.preedit(p);
         EXPECT_EQ(capture.commit(s.committed, s.platformReading), s.appended) << s.committed;
     }
     // A cancelled composition leaves no reading behind.
@@ -32,7 +33,7 @@ TEST(KanaReading, TheKanaPreeditIsTheReadingOfTheCommit)
     EXPECT_FALSE(isKanaText("山だ"));
 }
 
-class AutoScVaccines : public test::DailyScreens { };
+class AutoScVaccines : public test::DailyScreens {};
 
 TEST_F(AutoScVaccines, ShownVaccinesInCodeOrderWithTheirKind)
 {
@@ -41,9 +42,8 @@ TEST_F(AutoScVaccines, ShownVaccinesInCodeOrderWithTheirKind)
     const auto list = schedule::loadAutoScVaccines(db());
     db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"WSYU\" = 10 WHERE \"WCD\" = 40");
     std::vector<int> codes;
-    for (const auto& v : list)
-        codes.push_back(v.WCD);
-    EXPECT_EQ(codes, std::vector<int>({ 10, 30, 40, 50, 60, 100, 110, 120, 130, 140 }));
+    for (const auto& v : list) codes.push_back(v.WCD);
+    EXPECT_EQ(codes, std::vector<int>({10, 30, 40, 50, 60, 100, 110, 120, 130, 140}));
     EXPECT_EQ(list[0].WNAME, "ヒブワクチン");
     EXPECT_EQ(list[0].WSYURNM, "不活");
     EXPECT_EQ(list[0].NINI, 0);

@@ -27,7 +27,7 @@ public:
     SilentListener()
     {
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
+        sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
@@ -52,7 +52,10 @@ std::string readAll(const fs::path& file)
 
 class Failures : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("fail")); }
+    static void SetUpTestSuite()
+    {
+        conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("fail"));
+    }
     void SetUp() override
     {
         folder = fs::temp_directory_path() / ("rimo-log-" + std::to_string(::getpid()));
@@ -77,12 +80,15 @@ std::string* Failures::conninfo = nullptr;
 TEST_F(Failures, ASilentServerIsToldFromARefusingOneOrAWrongName)
 {
     SilentListener silent;
-    struct Case { std::string dsn; bool unreachable; };
+    struct Case {
+        std::string dsn;
+        bool unreachable;
+    };
     const Case cases[] = {
-        {silent.conninfo(), true},                                    // accepts, never answers
-        {"host=/nonexistent port=9 dbname=x", true},                  // nothing listens there
-        {*conninfo + " user=no_such_role", false},                    // answers and refuses
-        {"no-such-service-name", false},                              // names no server at all
+        {silent.conninfo(), true}, // accepts, never answers
+        {"host=/nonexistent port=9 dbname=x", true}, // nothing listens there
+        {*conninfo + " user=no_such_role", false}, // answers and refuses
+        {"no-such-service-name", false}, // names no server at all
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dsn);

@@ -43,7 +43,10 @@ const std::vector<Input>& inputs()
 
 class BadInputTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("bad")); }
+    static void SetUpTestSuite()
+    {
+        conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("bad"));
+    }
     void SetUp() override { db = std::make_unique<db::Database>(*conninfo); }
 
     // Either a message and no new row, or the row reads back as expected.
@@ -88,7 +91,8 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
             const int before = count("M_KANJA");
             const bool ok = reg.save(pt);
             const auto stored = reg.Proc_DspKanja(id);
-            expectWriteOrRefusal("patient", in, ok, p, before, count("M_KANJA"), stored ? stored->NAME + stored->BIKO : "",
+            expectWriteOrRefusal("patient", in, ok, p, before, count("M_KANJA"),
+                                 stored ? stored->NAME + stored->BIKO : "",
                                  trimmedRight(in.text) + trimmedRight(in.text));
         }
         {
@@ -97,7 +101,8 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
             const int before = count("M_VAKZINSYU");
             const bool ok = kinds.save({id, in.text, "", 0, 7});
             const auto stored = kinds.find(id);
-            expectWriteOrRefusal("vaccine kind", in, ok, p, before, count("M_VAKZINSYU"), stored ? stored->WSYUNM : "", in.text);
+            expectWriteOrRefusal("vaccine kind", in, ok, p, before, count("M_VAKZINSYU"), stored ? stored->WSYUNM : "",
+                                 in.text);
         }
         {
             ScriptedPrompter p({}, true);
@@ -105,8 +110,8 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
             const int before = count("M_VAKZIN");
             const bool ok = vaccines.save({id, in.text, in.text, "略", "記", 10, 0, 1, "", ""});
             const auto stored = vaccines.find(id);
-            expectWriteOrRefusal("vaccine", in, ok, p, before, count("M_VAKZIN"), stored ? stored->WNAME + stored->WKANA : "",
-                                 in.text + in.text);
+            expectWriteOrRefusal("vaccine", in, ok, p, before, count("M_VAKZIN"),
+                                 stored ? stored->WNAME + stored->WKANA : "", in.text + in.text);
         }
         {
             ScriptedPrompter p({}, true);
@@ -129,7 +134,8 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
                 ok = editor.save(in.text);
                 dyno = editor.FDYNO();
             }
-            const auto stored = db->exec("SELECT \"DYNM\" FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :D", db::Params().set("D", dyno));
+            const auto stored = db->exec("SELECT \"DYNM\" FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :D",
+                                         db::Params().set("D", dyno));
             expectWriteOrRefusal("custom pattern", in, ok, p, before, count("M_DYSCH"),
                                  stored.empty() ? "" : db::textOf(stored[0][0]), in.text);
         }
@@ -153,7 +159,11 @@ TEST_F(BadInputTest, NumbersAndDatesOutsideTheirRange)
 {
     ScriptedPrompter p({}, true);
     PatientRegister reg(*db, p, false);
-    struct Case { long long id; const char* birth; const char* text; };
+    struct Case {
+        long long id;
+        const char* birth;
+        const char* text;
+    };
     const Case cases[] = {
         {2147483648LL, "2020-04-01", "患者番号は1から2147483647までの数字で入力してください。"},
         {9999999999LL, "2020-04-01", "患者番号は1から2147483647までの数字で入力してください。"},
@@ -183,13 +193,17 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
     const auto with = [](const std::string& control) { return "あ" + control + "い"; };
 
     // The patient register: the refusal also moves the focus to the entry.
-    struct PatientCase { std::string Patient::*member; const char* label; PatientField field; };
+    struct PatientCase {
+        std::string Patient::*member;
+        const char* label;
+        PatientField field;
+    };
     const PatientCase patientCases[] = {
-        {&Patient::KANA, "カナ", PatientField::KANA},     {&Patient::NAME, "氏名", PatientField::NAME},
+        {&Patient::KANA, "カナ", PatientField::KANA},         {&Patient::NAME, "氏名", PatientField::NAME},
         {&Patient::POSTCD, "郵便番号", PatientField::POSTCD}, {&Patient::ADR1, "住所１", PatientField::ADR1},
-        {&Patient::ADR2, "住所２", PatientField::ADR2},   {&Patient::TEL, "TEL", PatientField::TEL},
-        {&Patient::KEITAI, "携帯", PatientField::KEITAI}, {&Patient::FAX, "FAX", PatientField::FAX},
-        {&Patient::MAIL, "Email", PatientField::MAIL},    {&Patient::BIKO, "備考", PatientField::BIKO},
+        {&Patient::ADR2, "住所２", PatientField::ADR2},       {&Patient::TEL, "TEL", PatientField::TEL},
+        {&Patient::KEITAI, "携帯", PatientField::KEITAI},     {&Patient::FAX, "FAX", PatientField::FAX},
+        {&Patient::MAIL, "Email", PatientField::MAIL},        {&Patient::BIKO, "備考", PatientField::BIKO},
     };
     const int patients = count("M_KANJA");
     for (const auto& c : patientCases) {
@@ -229,25 +243,53 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
         std::function<bool(Prompter&, const std::string&)> write;
     };
     const std::vector<WriteCase> writes = {
-        {"ユーザーＩＤ", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({t, "pw", "名前", "かな", 2}); }},
-        {"パスワード", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", t, "名前", "かな", 2}); }},
-        {"かな", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", "pw", "名前", t, 2}); }},
-        {"ユーザー名", "M_USER", [&](Prompter& p, const std::string& t) { return UserMaster(*db, p).save({"ctl", "pw", t, "かな", 2}); }},
-        {"ワクチン名称", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", t, "略", "記", 10, 0, 0, "", ""}); }},
-        {"かな名", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, t, "名称", "略", "記", 10, 0, 0, "", ""}); }},
-        {"ワクチン略称", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", "名称", t, "記", 10, 0, 0, "", ""}); }},
-        {"ワクチン記号", "M_VAKZIN", [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", "名称", "略", t, 10, 0, 0, "", ""}); }},
-        {"ワクチン種別", "M_VAKZINSYU", [&](Prompter& p, const std::string& t) { return VaccineKindMaster(*db, p).save({3001, t, "", 1, 4}); }},
-        {"種別略称", "M_VAKZINSYU", [&](Prompter& p, const std::string& t) { return VaccineKindMaster(*db, p).save({3001, "種別", t, 1, 4}); }},
-        {"独自予定パターン名称", "M_DYSCH", [&](Prompter& p, const std::string& t) {
+        {"ユーザーＩＤ", "M_USER",
+         [&](Prompter& p, const std::string& t) {
+             return UserMaster(*db, p).save({t, "pw", "名前", "かな", 2});
+         }},
+        {"パスワード", "M_USER",
+         [&](Prompter& p, const std::string& t) {
+             return UserMaster(*db, p).save({"ctl", t, "名前", "かな", 2});
+         }},
+        {"かな", "M_USER",
+         [&](Prompter& p, const std::string& t) {
+             return UserMaster(*db, p).save({"ctl", "pw", "名前", t, 2});
+         }},
+        {"ユーザー名", "M_USER",
+         [&](Prompter& p, const std::string& t) {
+             return UserMaster(*db, p).save({"ctl", "pw", t, "かな", 2});
+         }},
+        {"ワクチン名称", "M_VAKZIN",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", t, "略", "記", 10, 0, 0, "", ""});
+         }},
+        {"かな名", "M_VAKZIN",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, t, "名称", "略", "記", 10, 0, 0, "", ""});
+         }},
+        {"ワクチン略称", "M_VAKZIN",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", "名称", t, "記", 10, 0, 0, "", ""});
+         }},
+        {"ワクチン記号", "M_VAKZIN",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineMaster(*db, p).save({3001, "かな", "名称", "略", t, 10, 0, 0, "", ""});
+         }},
+        {"ワクチン種別", "M_VAKZINSYU",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineKindMaster(*db, p).save({3001, t, "", 1, 4});
+         }},
+        {"種別略称", "M_VAKZINSYU",
+         [&](Prompter& p, const std::string& t) {
+             return VaccineKindMaster(*db, p).save({3001, "種別", t, 1, 4});
+         }},
+        {"独自予定パターン名称", "M_DYSCH",
+         [&](Prompter& p, const std::string& t) {
              CustomPatternEditor editor(*db, p);
              editor.Proc_AddW(40, 10);
              editor.setOrder(40, 1, 10);
-             return editor.save(t); }},
+             return editor.save(t);
+         }},
     };
     for (const auto& w : writes) {
         const int before = count(w.table);
@@ -255,7 +297,8 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
             ScriptedPrompter p({}, true);
             EXPECT_FALSE(w.write(p, with(control))) << w.label;
             ASSERT_EQ(p.records().size(), 1u) << w.label; // refused before the confirmation
-            EXPECT_EQ(p.lastText(), std::string(w.label) + "に制御文字が含まれています。") << escapeControlCharacters(control);
+            EXPECT_EQ(p.lastText(), std::string(w.label) + "に制御文字が含まれています。")
+                << escapeControlCharacters(control);
             EXPECT_EQ(p.records().back().kind, MsgKind::Warning);
         }
         EXPECT_EQ(count(w.table), before) << w.label;

@@ -10,16 +10,23 @@ using namespace rimo;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 class CalendarFillTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("caln")); }
+    void SetUp() override
+    {
+        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("caln"));
+    }
 
     std::set<std::string> closedDays()
     {
         std::set<std::string> out;
-        for (const auto& r : db->exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\"")) out.insert(db::textOf(r[0]));
+        for (const auto& r : db->exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\""))
+            out.insert(db::textOf(r[0]));
         return out;
     }
     void close(const char* iso)
@@ -41,8 +48,9 @@ TEST_F(CalendarFillTest, YearEndWindowClosesExactlyItsDays)
     o.yearEnd = true;
     CalendarFill fill(*db, prompter);
     EXPECT_EQ(fill.execute(o), 6);
-    EXPECT_EQ(closedDays(), (std::set<std::string>{"2020-12-29", "2020-12-30", "2020-12-31", "2021-01-01",
-                                                   "2021-01-02", "2021-01-03"}));
+    EXPECT_EQ(
+        closedDays(),
+        (std::set<std::string>{"2020-12-29", "2020-12-30", "2020-12-31", "2021-01-01", "2021-01-02", "2021-01-03"}));
     EXPECT_EQ(prompter.records().front().text, "実行します。よろしいですか？");
     EXPECT_EQ(prompter.lastText(), "設定完了しました。");
 }
@@ -59,8 +67,8 @@ TEST_F(CalendarFillTest, HolidaysWeekdaysAndClearing)
     auto days = closedDays();
     EXPECT_TRUE(days.count("2021-05-03") && days.count("2021-05-04") && days.count("2021-05-05"));
     EXPECT_TRUE(days.count("2021-05-02") && days.count("2021-05-30")); // Sundays
-    EXPECT_FALSE(days.count("2021-05-01"));                              // Saturday, box unticked
-    EXPECT_TRUE(days.count("2021-05-12"));                               // never removed without clearing
+    EXPECT_FALSE(days.count("2021-05-01")); // Saturday, box unticked
+    EXPECT_TRUE(days.count("2021-05-12")); // never removed without clearing
     EXPECT_EQ(days.size(), 3u + 5u + 1u);
 
     // A Saturday holiday is closed with the holiday box even without Saturdays.
@@ -120,8 +128,10 @@ TEST_F(CalendarFillTest, RefusalsAndFailuresChangeNothing)
     EXPECT_EQ(closedDays(), std::set<std::string>{"2021-05-12"});
 
     // The last statement of the run fails: the clearing and the inserts are undone.
-    db->exec("CREATE FUNCTION \"RIMO\".fail_sys() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'x'; END$$");
-    db->exec("CREATE TRIGGER fail_sys BEFORE INSERT ON \"RIMO\".\"M_SYSTEM\" FOR EACH ROW EXECUTE FUNCTION \"RIMO\".fail_sys()");
+    db->exec(
+        "CREATE FUNCTION \"RIMO\".fail_sys() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'x'; END$$");
+    db->exec("CREATE TRIGGER fail_sys BEFORE INSERT ON \"RIMO\".\"M_SYSTEM\" FOR EACH ROW EXECUTE FUNCTION "
+             "\"RIMO\".fail_sys()");
     EXPECT_FALSE(fill.execute(o).has_value());
     EXPECT_EQ(prompter.lastText(), "自動設定に失敗しました。処理を終了します。");
     EXPECT_EQ(closedDays(), std::set<std::string>{"2021-05-12"});

@@ -14,7 +14,10 @@ namespace {
 
 class MasterDataTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("mst")); }
+    void SetUp() override
+    {
+        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("mst"));
+    }
     int count(const std::string& sql) { return db->exec(sql)[0][0].as<int>(); }
     std::unique_ptr<db::Database> db;
     ScriptedPrompter yes{{}, true};
@@ -44,7 +47,10 @@ TEST_F(MasterDataTest, KindsAndVaccinesRefuseWhatIsInUse)
     EXPECT_EQ(yes.records()[yes.records().size() - 1].text, "テストワクチンを削除します。\r\nよろしいですか？");
     EXPECT_TRUE(kinds.remove(kinds.find(30)));
 
-    struct Case { Vaccine v; const char* text; };
+    struct Case {
+        Vaccine v;
+        const char* text;
+    };
     const Case refusals[] = {
         {{0, "", "名", "略", "記", 10, 0, 0, "", ""}, "コードが未入力です。"},
         {{171, "", "   ", "略", "記", 10, 0, 0, "", ""}, "ワクチン名称が入力されていません。"},
@@ -65,7 +71,10 @@ TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
 {
     PatternMaster m(*db, yes);
     // Vaccine 110 has the windows 12-15 (pattern 10) and 60-72 (pattern 20).
-    struct Case { int strm, endm; bool accepted; };
+    struct Case {
+        int strm, endm;
+        bool accepted;
+    };
     const Case cases[] = {{13, 14, false}, {1, 12, false}, {15, 20, false}, {1, 100, false}, {16, 59, true}};
     for (const auto& c : cases) {
         VaccinePattern p;
@@ -102,7 +111,8 @@ TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
     EXPECT_EQ(focus.row, 3);
 
     // A pattern used by a schedule line cannot be deleted; an unused one can, and its code is reusable.
-    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES (1,20,1,'2020-06-01',0,10)");
+    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES "
+             "(1,20,1,'2020-06-01',0,10)");
     EXPECT_FALSE(m.remove(20, 10));
     EXPECT_EQ(yes.lastText(), "既に本パターンを使用して接種予定が作成されているため削除できません。");
     EXPECT_TRUE(m.remove(20, 20));
@@ -116,10 +126,13 @@ TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
     again.rows[3] = {60, 0, 12, false};
     EXPECT_TRUE(m.save(again));
     EXPECT_EQ(yes.lastText(), "登録しました。");
-    for (const auto& [field, text] : std::vector<std::pair<int, const char*>>{{0, "パターンコード未入力です。"}, {1, "終了月齢が未入力です。"}}) {
+    for (const auto& [field, text] :
+         std::vector<std::pair<int, const char*>>{{0, "パターンコード未入力です。"}, {1, "終了月齢が未入力です。"}}) {
         VaccinePattern bad = again;
-        if (field == 0) bad.WPTN = 0;
-        else bad.ENDM = 0;
+        if (field == 0)
+            bad.WPTN = 0;
+        else
+            bad.ENDM = 0;
         EXPECT_FALSE(m.save(bad));
         EXPECT_EQ(yes.lastText(), text);
     }
@@ -146,13 +159,16 @@ TEST_F(MasterDataTest, CustomPatternOrdersChecksSaveAndCopy)
         editor.Proc_AddW(40, 10);
         EXPECT_TRUE(editor.setOrder(40, 1, 50));
         EXPECT_FALSE(editor.save("テスト"));
-        EXPECT_EQ(yes.lastText(), "ＢＣＧの初回接種以前にヒブワクチン（接種可能月齢12ヶ月）があるため接種可能期間外となります。登録できません。");
+        EXPECT_EQ(yes.lastText(),
+                  "ＢＣＧの初回接種以前にヒブワクチン（接種可能月齢12ヶ月）があるため接種可能期間外となります。登録でき"
+                  "ません。");
         EXPECT_TRUE(editor.setOrder(40, 1, 35));
         // MR (from 12 months) ordered before BCG's first dose: rule 2.
         editor.Proc_AddW(50, 10);
         EXPECT_TRUE(editor.setOrder(50, 1, 30));
         EXPECT_FALSE(editor.save("テスト"));
-        EXPECT_EQ(yes.lastText(), "ＢＣＧの初回接種以前に麻疹、風疹（ＭＲ）の接種があるため接種可能期間外となります。登録できません。");
+        EXPECT_EQ(yes.lastText(),
+                  "ＢＣＧの初回接種以前に麻疹、風疹（ＭＲ）の接種があるため接種可能期間外となります。登録できません。");
         EXPECT_TRUE(editor.setOrder(50, 1, 60));
         EXPECT_FALSE(editor.save(""));
         EXPECT_EQ(yes.lastText(), "独自予定パターン名称が入力されていません。");

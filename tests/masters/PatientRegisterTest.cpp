@@ -10,7 +10,10 @@ using namespace rimo;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 Patient hanako()
 {
@@ -27,7 +30,10 @@ Patient hanako()
 
 class PatientRegisterTest : public ::testing::Test {
 protected:
-    void SetUp() override { db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("pat")); }
+    void SetUp() override
+    {
+        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("pat"));
+    }
     int count() { return db->exec("SELECT count(*) FROM \"RIMO\".\"M_KANJA\"")[0][0].as<int>(); }
     std::unique_ptr<db::Database> db;
 };
@@ -62,7 +68,12 @@ TEST_F(PatientRegisterTest, NewPatientIsInsertedAndAnUnchangedSaveWritesNothing)
 
 TEST_F(PatientRegisterTest, RefusalsPointAtTheirField)
 {
-    struct Case { const char* what; Patient p; const char* text; PatientField focus; };
+    struct Case {
+        const char* what;
+        Patient p;
+        const char* text;
+        PatientField focus;
+    };
     Patient noId = hanako(), blankName = hanako(), noBirth = hanako(), bigId = hanako(), longName = hanako(),
             oldBirth = hanako(), longBiko = hanako();
     noId.ID = 0;
@@ -79,7 +90,8 @@ TEST_F(PatientRegisterTest, RefusalsPointAtTheirField)
         {"no birth", noBirth, "生年月日が未入力です。", PatientField::BIRTH},
         {"number too big", bigId, "患者番号は1から2147483647までの数字で入力してください。", PatientField::ID},
         {"name too long", longName, "氏名は50文字以内で入力してください。", PatientField::NAME},
-        {"birth before 1900", oldBirth, "生年月日は1900年から2099年までの日付を入力してください。", PatientField::BIRTH},
+        {"birth before 1900", oldBirth, "生年月日は1900年から2099年までの日付を入力してください。",
+         PatientField::BIRTH},
         {"note too long", longBiko, "備考は100文字以内で入力してください。", PatientField::BIKO},
     };
     for (const auto& c : cases) {
@@ -125,8 +137,12 @@ TEST_F(PatientRegisterTest, TextsAreStoredAndFoundExactly)
         ASSERT_TRUE(reg.save(p)) << k;
         EXPECT_EQ(reg.Proc_DspKanja(p.ID)->KANA, k);
     }
-    struct Case { std::string filter; std::vector<int> ids; };
-    const Case cases[] = {{"'", {1}}, {"%", {2}}, {"_", {3}}, {"\\", {3}}, {"😀", {4}}, {"ﾔﾏ", {5}}, {"", {1, 2, 3, 4, 5}}};
+    struct Case {
+        std::string filter;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {{"'", {1}}, {"%", {2}},  {"_", {3}},           {"\\", {3}},
+                          {"😀", {4}}, {"ﾔﾏ", {5}}, {"", {1, 2, 3, 4, 5}}};
     for (const auto& c : cases) {
         PatientFilter f;
         f.kana = c.filter;
@@ -149,7 +165,10 @@ TEST_F(PatientRegisterTest, TextsAreStoredAndFoundExactly)
 
 TEST(PatientTexts, BirthAndAgeTexts)
 {
-    struct Case { const char* today; const char* age; };
+    struct Case {
+        const char* today;
+        const char* age;
+    };
     const Case cases[] = {{"2021-06-19", "1才0ヶ月"}, {"2021-06-20", "1才1ヶ月"}, {"2021-05-19", "0才11ヶ月"}};
     for (const auto& c : cases) EXPECT_EQ(schedule::ageText(d(c.today), d("2020-05-20")), c.age) << c.today;
     EXPECT_EQ(birthText(d("2012-05-03")), "平成24（2012）年5月3日生");

@@ -146,7 +146,8 @@ TEST_F(BackupScreens, BackupSavesItsKeysAndRunsTheTool)
     QObject::connect(&probe, &QTimer::timeout, [&] {
         if (!form.running()) return;
         sawRunning = true;
-        executeOff = executeOff && !form.bbtnBackUp->isEnabled() && !form.bbtnClose->isEnabled() && form.pbRun->isVisible();
+        executeOff = executeOff && !form.bbtnBackUp->isEnabled() && !form.bbtnClose->isEnabled()
+            && form.pbRun->isVisible();
         form.reject(); // ignored while the tool runs
     });
     probe.start();
@@ -245,7 +246,8 @@ TEST_F(BackupScreens, KeepingTheOfferedEntriesBacksUpTheProgramsDatabase)
         prompter.clear();
         click(form.bbtnBackUp);
         ASSERT_EQ(prompter.lastText(), "バックアップ終了しました。") << form.lastResult().output;
-        const std::string toc = test::runCommand(defaultToolPath("pg_restore") + " --list '" + form.lastFile().string() + "'");
+        const std::string toc = test::runCommand(defaultToolPath("pg_restore") + " --list '" + form.lastFile().string()
+                                                 + "'");
         EXPECT_TRUE(BackupJob::listingHasSchema(toc, "RIMO")) << toc;
     }
     fs::remove_all(work / "out");
@@ -262,7 +264,8 @@ TEST_F(BackupScreens, KeepingTheOfferedEntriesBacksUpTheProgramsDatabase)
     click(form.bbtnBackUp);
     EXPECT_FALSE(prompter.saw("バックアップ終了しました。"));
     EXPECT_EQ(last().kind, MsgKind::Warning);
-    EXPECT_EQ(prompter.lastText().rfind("DataBase「postgres」にはRIMOのデータがありません。", 0), 0u) << prompter.lastText();
+    EXPECT_EQ(prompter.lastText().rfind("DataBase「postgres」にはRIMOのデータがありません。", 0), 0u)
+        << prompter.lastText();
     EXPECT_TRUE(fs::is_empty(work / "out"));
     EXPECT_EQ(form.lastFile(), fs::path());
 }

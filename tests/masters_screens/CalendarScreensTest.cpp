@@ -16,13 +16,17 @@ using test::MastersScreens;
 
 namespace {
 
-Date day(const char* iso) { return *Date::parse(iso); }
+Date day(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 class CalendarScreens : public MastersScreens {
 protected:
     void close(const char* iso)
     {
-        db().exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES (TO_DATE(:D,'YYYY-MM-DD'))", db::Params().set("D", day(iso)));
+        db().exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES (TO_DATE(:D,'YYYY-MM-DD'))",
+                  db::Params().set("D", day(iso)));
     }
     std::string closedDays()
     {
@@ -164,8 +168,10 @@ TEST_F(CalendarScreens, AutomaticSettingRunsRemembersAndNeverRemovesUnasked)
         click(form.bbtnExec);
         EXPECT_EQ(probe.lastText(), "設定完了しました。");
         EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 10"), 1);
-        EXPECT_EQ(text("SELECT TO_CHAR(\"DTM2\",'YYYY-MM-DD') FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 10"), "2020-11-30");
-        EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" < '2020-12-01'"), 5); // 4 Saturdays + 10th
+        EXPECT_EQ(text("SELECT TO_CHAR(\"DTM2\",'YYYY-MM-DD') FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 10"),
+                  "2020-11-30");
+        EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" < '2020-12-01'"),
+                  5); // 4 Saturdays + 10th
         EXPECT_EQ(form.lblFDte->text(), QString()); // the run leaves the shown period alone
         form.reject();
     }

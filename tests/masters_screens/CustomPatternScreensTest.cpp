@@ -37,7 +37,8 @@ protected:
     {
         int row = -1;
         for (int r = 0; r < form.model->rowCount(); ++r)
-            if (form.model->value(r, "WNAME").toString() == vaccine && form.model->value(r, "RNO").toInt() == RNO) row = r;
+            if (form.model->value(r, "WNAME").toString() == vaccine && form.model->value(r, "RNO").toInt() == RNO)
+                row = r;
         ASSERT_GE(row, 0) << vaccine.toStdString() << RNO;
         form.dbgMei->setCurrentIndex(form.model->index(row, 0));
         type(form.nedtJNO, JNO ? QString::number(JNO) : QString());
@@ -98,8 +99,9 @@ TEST_F(CustomPatternScreens, EditorAddsOrdersChecksAndSaves)
     order(form, "ロタウイルス", 2, 7);
     prompter.clear();
     click(form.bbtnExec);
-    EXPECT_EQ(prompter.lastText(), "ロタウイルスの初回接種以前にヒブワクチン（接種可能月齢12ヶ月）があるため"
-                                   "接種可能期間外となります。登録できません。");
+    EXPECT_EQ(prompter.lastText(),
+              "ロタウイルスの初回接種以前にヒブワクチン（接種可能月齢12ヶ月）があるため"
+              "接種可能期間外となります。登録できません。");
     click(form.bbtnClear);
     EXPECT_EQ(prompter.records().back().text, "接種順を初期化します。よろしいですか？");
     EXPECT_EQ(column(form.dbgMei, 2), (QStringList{"", "", "", "", "", ""}));
@@ -112,8 +114,9 @@ TEST_F(CustomPatternScreens, EditorAddsOrdersChecksAndSaves)
     order(form, "ロタウイルス", 1, 2);
     order(form, "ロタウイルス", 2, 3);
     click(form.bbtnExec);
-    EXPECT_EQ(prompter.lastText(), "ロタウイルスの初回接種以前に麻疹、風疹（ＭＲ）の接種があるため接種可能期間外となります。"
-                                   "登録できません。");
+    EXPECT_EQ(prompter.lastText(),
+              "ロタウイルスの初回接種以前に麻疹、風疹（ＭＲ）の接種があるため接種可能期間外となります。"
+              "登録できません。");
 
     // A valid order saves and closes with OK and the new number.
     order(form, "麻疹、風疹（ＭＲ）", 1, 3);
@@ -182,7 +185,8 @@ TEST_F(CustomPatternScreens, ListCopiesDeletesAndOpensTheEditor)
     click(list.bbtnCopy);
     EXPECT_EQ(prompter.lastText(), "「初回のみ同時接種せず」を複写します。よろしいですか？");
     EXPECT_EQ(list.model->value(list.dbgMei->currentRow(), "DYNO").toInt(), 6);
-    EXPECT_EQ(list.model->value(list.dbgMei->currentRow(), "DYNM").toString(), QStringLiteral("初回のみ同時接種せず-COPY"));
+    EXPECT_EQ(list.model->value(list.dbgMei->currentRow(), "DYNM").toString(),
+              QStringLiteral("初回のみ同時接種せず-COPY"));
     EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" = 6"),
               count("SELECT count(*) FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" = 1"));
     list.dbgMei->setCurrentIndex(list.model->index(list.model->findRow(QStringLiteral("DYNO"), 5), 0));

@@ -31,7 +31,8 @@ protected:
         settings = std::make_unique<Settings>(freshUserFolder(name));
         session.FstrUserID = "admin";
         context = std::make_unique<ui::AppContext>(
-            ui::AppContext{session, *settings, prompter, std::make_unique<db::Database>(TestCluster::instance().createSetupDatabase("mscr"))});
+            ui::AppContext{session, *settings, prompter,
+                           std::make_unique<db::Database>(TestCluster::instance().createSetupDatabase("mscr"))});
     }
     db::Database& db() { return *context->db; }
     int count(const std::string& sql) { return db().exec(sql)[0][0].as<int>(); }
@@ -48,8 +49,10 @@ protected:
         QTest::keyClick(field, Qt::Key_Delete);
         bool ascii = true;
         for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
-        if (ascii) QTest::keyClicks(field, text);
-        else field->insert(text);
+        if (ascii)
+            QTest::keyClicks(field, text);
+        else
+            field->insert(text);
     }
     // The texts of one grid column, top to bottom.
     static QStringList column(const ui::TDBGrid* grid, int c)

@@ -89,7 +89,10 @@ TEST_F(PatternScreen, OverlappingWindowsAreRefused)
     test::showActive(&form);
     choose(form, 170);
     ASSERT_EQ(form.model->rowCount(), 1);
-    struct Case { int STRM, ENDM; bool accepted; };
+    struct Case {
+        int STRM, ENDM;
+        bool accepted;
+    };
     const Case cases[] = {{3, 5, false}, {1, 2, false}, {6, 9, false}, {1, 10, false}, {7, 11, true}};
     for (const auto& c : cases) {
         prompter.clear();
@@ -104,7 +107,7 @@ TEST_F(PatternScreen, OverlappingWindowsAreRefused)
     }
     EXPECT_EQ(column(form.dbgMei, 1), (QStringList{"2", "7"}));
     EXPECT_EQ(form.model->value(form.dbgMei->currentRow(), "WPTN").toInt(), 2); // on the saved pattern
-    EXPECT_EQ(doseRows(170, 2), 0);                                            // one dose: no dose row
+    EXPECT_EQ(doseRows(170, 2), 0); // one dose: no dose row
 
     // The pattern's own window is no overlap.
     form.dbgMei->setCurrentIndex(form.model->index(0, 0));
@@ -143,8 +146,9 @@ TEST_F(PatternScreen, DoseRowsFollowTheNumberOfDoses)
     EXPECT_FALSE(form.nedtKAN[3]->isVisible());
     click(form.bbtnExec);
     EXPECT_EQ(prompter.lastText(), "登録しました。");
-    EXPECT_EQ(text("SELECT string_agg(\"RNO\"::text, ',') FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 10"),
-              "1");
+    EXPECT_EQ(
+        text("SELECT string_agg(\"RNO\"::text, ',') FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 10"),
+        "1");
     EXPECT_EQ(column(form.dbgMei, 3).at(0), QStringLiteral("2"));
 
     // A pattern a schedule uses stays; an unused one goes, and its code can
@@ -168,7 +172,8 @@ TEST_F(PatternScreen, DoseRowsFollowTheNumberOfDoses)
     click(form.bbtnExec);
     EXPECT_EQ(prompter.lastText(), "登録しました。");
     EXPECT_EQ(form.lblSts->text(), QStringLiteral("修正"));
-    EXPECT_EQ(text("SELECT string_agg(\"RNO\" || ':' || \"KANKAKU\" || \"KPTN\" || ':' || \"KMON\", ',' ORDER BY \"RNO\")"
-                   " FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 20"),
-              "1:41:0,2:41:12");
+    EXPECT_EQ(
+        text("SELECT string_agg(\"RNO\" || ':' || \"KANKAKU\" || \"KPTN\" || ':' || \"KMON\", ',' ORDER BY \"RNO\")"
+             " FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 20"),
+        "1:41:0,2:41:12");
 }

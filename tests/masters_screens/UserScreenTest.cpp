@@ -61,7 +61,8 @@ TEST_F(MastersScreens, UsersSaveChangeAndKeepTheLoggedInUser)
     EXPECT_EQ(QApplication::focusWidget(), form.edtName);
     type(form.edtName, "太郎");
     click(form.bbtnInsert);
-    EXPECT_EQ(text("SELECT \"PASSW\" || '/' || \"USERNM\" || '/' || \"RANK\" FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'taro'"),
+    EXPECT_EQ(text("SELECT \"PASSW\" || '/' || \"USERNM\" || '/' || \"RANK\" FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" "
+                   "= 'taro'"),
               "secret/太郎/2");
     EXPECT_EQ(form.model->value(form.dbgMei->currentRow(), "USERID").toString(), QStringLiteral("taro"));
     EXPECT_EQ(QApplication::focusWidget(), form.edtID);

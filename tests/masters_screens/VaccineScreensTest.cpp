@@ -133,7 +133,10 @@ TEST_F(MastersScreens, VaccinesSaveHideReadAndDelete)
     EXPECT_EQ(form.edtKana->text(), QStringLiteral("ﾃｽﾄ"));
 
     // Each missing entry is refused with the focus on its field.
-    struct Case { QLineEdit* field; const char* message; };
+    struct Case {
+        QLineEdit* field;
+        const char* message;
+    };
     const Case refusals[] = {{form.edtRName, "ワクチン略称が入力されていません。"},
                              {form.edtKIGO, "ワクチン記号が入力されていません。"}};
     for (const auto& c : refusals) {

@@ -120,16 +120,18 @@ TEST_F(CalendarPrintTest, TheWidestNamesAndMonthTitlesStayInTheirPlaces)
     // A name as long as the register holds and a Heisei birth in December:
     // the year from the birth month crosses into Reiwa and its first year;
     // and the bare heading without a patient.
-    const std::string name = "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処やぶら小路藪柑子パイポパイ";
+    const std::string name =
+        "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処やぶら小路藪柑子パイポパイ";
     addPatient(5, name, day("2018-12-28"));
     struct Case {
         long long id;
         int monthsPerPage;
         std::vector<const char*> shown; // the widest texts are there
     };
-    for (const Case& c : {Case{5, 1, {"平成30(2018)年 12月", "令和元(2019)年 11月", "(平成30（2018）年12月28日生)"}},
-                          Case{5, 2, {"平成31(2019)年 4月", "令和元(2019)年 5月"}}, Case{5, 4, {"令和元(2019)年 10月"}},
-                          Case{5, 6, {"平成30(2018)年 12月"}}, Case{0, 6, {"(生)"}}, Case{0, 1, {"令和6(2024)年 12月"}}}) {
+    for (const Case& c :
+         {Case{5, 1, {"平成30(2018)年 12月", "令和元(2019)年 11月", "(平成30（2018）年12月28日生)"}},
+          Case{5, 2, {"平成31(2019)年 4月", "令和元(2019)年 5月"}}, Case{5, 4, {"令和元(2019)年 10月"}},
+          Case{5, 6, {"平成30(2018)年 12月"}}, Case{0, 6, {"(生)"}}, Case{0, 1, {"令和6(2024)年 12月"}}}) {
         SCOPED_TRACE("patient " + std::to_string(c.id) + ", " + std::to_string(c.monthsPerPage) + " months a page");
         CalendarPrint job(db(), false);
         job.Proc_Init(day("2024-12-10"));

@@ -38,10 +38,10 @@ TEST_F(OverduePrintTest, InitOffersShownVaccinesAndYesterday)
 
 TEST_F(OverduePrintTest, ListsOpenDosesUpToTheDate)
 {
-    addDose(1, 10, 1, day("2024-06-09"));    // on the date: listed
-    addDose(1, 10, 2, day("2024-06-10"));    // the day after: not
+    addDose(1, 10, 1, day("2024-06-09")); // on the date: listed
+    addDose(1, 10, 2, day("2024-06-10")); // the day after: not
     addDose(1, 20, 1, day("2024-05-01"), 1); // given: never
-    addDose(1, 150, 1, day("2024-04-01"));   // hidden vaccine: listed with "全て"
+    addDose(1, 150, 1, day("2024-04-01")); // hidden vaccine: listed with "全て"
     OverduePrint job(db(), prompter, clock);
     job.Proc_SetArray(day("2024-06-09"), 0);
     ASSERT_EQ(job.aryPrn.size(), 2u);
@@ -73,8 +73,8 @@ TEST_F(OverduePrintTest, SecondPageRepeatsHeadingsWithItsNumber)
     EXPECT_EQ(test::countText(doc->pages[1], "ヒブワクチン"), 1);
     for (size_t i = 0; i < 2; ++i) {
         const Page& p = doc->pages[i];
-        for (const char* text : {"ワクチン未接種一覧", "ワクチン：全て", "2024年6月9日以前未接種", "接種日付", "患者番号",
-                                 "氏名", "生年月日", "性別", "接種回数", "接種時年齢"})
+        for (const char* text : {"ワクチン未接種一覧", "ワクチン：全て", "2024年6月9日以前未接種", "接種日付",
+                                 "患者番号", "氏名", "生年月日", "性別", "接種回数", "接種時年齢"})
             EXPECT_EQ(test::countText(p, text), 1) << text;
         const Op* time = test::findText(p, "2024/06/10 09:05:03");
         ASSERT_NE(time, nullptr);
@@ -119,9 +119,10 @@ TEST_F(OverduePrintTest, LongNamesShrinkButNotBelowSixPoints)
         int limit;
         bool shrunk, floor;
     };
-    for (const Case& c : {Case{"山田 花子", 310, false, false}, Case{"寿限無寿限無五劫の擦", 310, true, false},
-                          Case{"寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末", 310, true, true},
-                          Case{"ヒブワクチン", 370, false, false}, Case{"小児用肺炎球菌（１３価）", 370, true, false}}) {
+    for (const Case& c :
+         {Case{"山田 花子", 310, false, false}, Case{"寿限無寿限無五劫の擦", 310, true, false},
+          Case{"寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末", 310, true, true},
+          Case{"ヒブワクチン", 370, false, false}, Case{"小児用肺炎球菌（１３価）", 370, true, false}}) {
         const Op* op = test::findText(p, c.text);
         ASSERT_NE(op, nullptr) << c.text;
         const double size = op->font.size;
@@ -238,7 +239,8 @@ TEST_F(OverduePrintTest, PagesReadInTurnsGiveTheWholeListInItsOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.doses) + " doses, " + std::to_string(c.pagesPerCall) + " pages per call");
         db().exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"");
-        for (int i = c.doses - 1; i >= 0; --i) addDose(3 - i % 3, 10 + 10 * (i / 3 % 5), i / 15 + 1, day("2024-03-01").addDays(i / 30));
+        for (int i = c.doses - 1; i >= 0; --i)
+            addDose(3 - i % 3, 10 + 10 * (i / 3 % 5), i / 15 + 1, day("2024-03-01").addDays(i / 30));
         db().exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"SDTE\" = \"SDTE\" + interval '10:30:00.123456'"
                   " WHERE \"SDTE\" >= '2024-03-02' AND \"SDTE\" < '2024-03-03'");
 

@@ -72,17 +72,22 @@ TEST_F(PrintCli, PdfFilesReadBackWithTheirJapaneseTexts)
         std::vector<std::string> texts;
     };
     const std::vector<Case> cases{
-        {"print schedule --kno 1 --layout list", 1,
+        {"print schedule --kno 1 --layout list",
+         1,
          {"接種予定一覧", "山田花子", "(令和6(2024)年1月15日生)", "2024年4月12日(金)", "小児用肺炎球菌(13価)",
           "不活化ワクチン", "0才2ヶ月", "インフルエンザ"}},
-        {"print schedule --kno 1 --layout strip --from 2024-04 --to 2024-05", 2,
+        {"print schedule --kno 1 --layout strip --from 2024-04 --to 2024-05",
+         2,
          {"令和6(2024)年", "4月", "ヒブワクチン[1回目],小児用肺炎球菌(13価)[1回目]", "5月", "ヒブワクチン[2回目]"}},
-        {"print schedule --kno 1 --layout calendar --months-per-page 6", 1,
+        {"print schedule --kno 1 --layout calendar --months-per-page 6",
+         1,
          {"山田花子", "令和6(2024)年4月", "令和6(2024)年6月", "ヒ1プ1", "イ12",
           "【記号説明】ヒ:ヒブワクチン,プ:小児用肺炎球菌(13価),イ:インフルエンザ", "記号の後ろの数字は接種回数です。"}},
-        {"print calendar --patient 7 --from 2024-12 --to 2025-11 --months-per-page 6", 2,
+        {"print calendar --patient 7 --from 2024-12 --to 2025-11 --months-per-page 6",
+         2,
          {"山田花子", "令和6(2024)年12月", "令和7(2025)年5月"}},
-        {"print overdue --date 2024-06-14", 1,
+        {"print overdue --date 2024-06-14",
+         1,
          {"ワクチン未接種一覧", "ワクチン:全て", "2024年6月14日以前未接種", "2024/4/12", "R6.1.15", "イン", "1頁"}},
     };
     for (const Case& c : cases) {
@@ -94,7 +99,8 @@ TEST_F(PrintCli, PdfFilesReadBackWithTheirJapaneseTexts)
         EXPECT_EQ(j["file"], pdf);
         EXPECT_EQ(j["pages"], c.pages) << c.args;
         const std::string text = pdfText(pdf);
-        for (const std::string& t : c.texts) EXPECT_NE(text.find(t), std::string::npos) << c.args << ": " << t << "\n" << text;
+        for (const std::string& t : c.texts)
+            EXPECT_NE(text.find(t), std::string::npos) << c.args << ": " << t << "\n" << text;
         std::filesystem::remove(pdf);
     }
 }
@@ -125,9 +131,9 @@ TEST_F(PrintCli, NothingToPrintIsRefusedWithTheDialogsMessages)
 
 TEST_F(PrintCli, UsageErrorsExitWithTwo)
 {
-    for (const char* args : {"print schedule --kno 1 --layout grid -o x.pdf", "print schedule --kno 1",
-                             "print schedule --kno 1 --layout calendar --months-per-page 3 -o x.pdf",
-                             "print calendar --from 2024-13 -o x.pdf", "print overdue --date 2024-02-30 -o x.pdf",
-                             "print"})
+    for (const char* args :
+         {"print schedule --kno 1 --layout grid -o x.pdf", "print schedule --kno 1",
+          "print schedule --kno 1 --layout calendar --months-per-page 3 -o x.pdf",
+          "print calendar --from 2024-13 -o x.pdf", "print overdue --date 2024-02-30 -o x.pdf", "print"})
         EXPECT_EQ(rimo(args).status, 2) << args;
 }

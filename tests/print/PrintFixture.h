@@ -21,7 +21,10 @@
 
 namespace rimo::test {
 
-inline Date day(const char* iso) { return *Date::parse(iso); }
+inline Date day(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 // Fonts for measuring: one offscreen application for the whole executable.
 inline void ensureFonts()
@@ -60,9 +63,10 @@ protected:
     }
     void addHeader(int kno, int id, const std::string& note = "")
     {
-        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
-                  " VALUES (:KNO, :ID, 0, :BIKO, 1, 0, 0)",
-                  db::Params().set("KNO", kno).set("ID", id).set("BIKO", note));
+        db().exec(
+            "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
+            " VALUES (:KNO, :ID, 0, :BIKO, 1, 0, 0)",
+            db::Params().set("KNO", kno).set("ID", id).set("BIKO", note));
     }
     void addDose(int kno, int wcd, int rno, Date sdte, int jflg = 0)
     {
@@ -201,8 +205,9 @@ inline std::vector<std::string> misplacedTexts(const print::Document& doc)
                 const bool crossesX = std::min(x1, x2) < at.right && at.left < std::max(x1, x2);
                 const bool crossesY = std::min(y1, y2) < at.bottom && at.top < std::max(y1, y2);
                 if (crossesX && crossesY) {
-                    fault(*op, "crossed by the line " + std::to_string(x1) + "-" + std::to_string(x2) + " x "
-                                   + std::to_string(y1) + "-" + std::to_string(y2));
+                    fault(*op,
+                          "crossed by the line " + std::to_string(x1) + "-" + std::to_string(x2) + " x "
+                              + std::to_string(y1) + "-" + std::to_string(y2));
                     break;
                 }
             }

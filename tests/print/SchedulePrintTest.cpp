@@ -138,7 +138,8 @@ TEST_F(SchedulePrintTest, ListBreaksPagesAndRepeatsItsHeadings)
     EXPECT_TRUE(test::hasLine(first, 150, 1950, 2860, 2860));
     EXPECT_FALSE(test::hasLine(first, 150, 1950, 2920, 2920));
 
-    for (const char* heading : {"接種予定一覧", "山田 花子", "接種日付", "ワクチン", "種類", "回数", "接種時年齢", "メモ"})
+    for (const char* heading :
+         {"接種予定一覧", "山田 花子", "接種日付", "ワクチン", "種類", "回数", "接種時年齢", "メモ"})
         EXPECT_EQ(test::countText(second, heading), 1) << heading;
     const Op* date = test::findText(second, "2024年 4月 1日(月)");
     ASSERT_NE(date, nullptr);
@@ -211,10 +212,9 @@ TEST(GridGeometry, DividesThePageByMonthsPerPage)
         Orientation orientation;
         int C, R, Mw, Th, Mh;
     };
-    for (const Case& c : {Case{1, Orientation::Landscape, 1, 1, 404, 78, 247},
-                          Case{2, Orientation::Portrait, 1, 2, 280, 58, 187},
-                          Case{4, Orientation::Landscape, 2, 2, 197, 37, 118},
-                          Case{6, Orientation::Portrait, 2, 3, 135, 38, 120}}) {
+    for (const Case& c :
+         {Case{1, Orientation::Landscape, 1, 1, 404, 78, 247}, Case{2, Orientation::Portrait, 1, 2, 280, 58, 187},
+          Case{4, Orientation::Landscape, 2, 2, 197, 37, 118}, Case{6, Orientation::Portrait, 2, 3, 135, 38, 120}}) {
         const GridGeometry g = gridGeometry(c.months);
         EXPECT_EQ(g.orientation, c.orientation) << c.months;
         EXPECT_EQ(std::vector<int>({g.C, g.R, g.Mw, g.Th, g.Mh}), std::vector<int>({c.C, c.R, c.Mw, c.Th, c.Mh}))
@@ -234,9 +234,9 @@ TEST_F(SchedulePrintTest, SixMonthsFromAprilFillColumnsThenANewPage)
         const char* title;
         int c, r;
     };
-    for (const Placed& m : {Placed{"令和6(2024)年 4月", 1, 1}, Placed{"令和6(2024)年 5月", 1, 2},
-                            Placed{"令和6(2024)年 6月", 1, 3}, Placed{"令和6(2024)年 7月", 2, 1},
-                            Placed{"令和6(2024)年 8月", 2, 2}, Placed{"令和6(2024)年 9月", 2, 3}}) {
+    for (const Placed& m :
+         {Placed{"令和6(2024)年 4月", 1, 1}, Placed{"令和6(2024)年 5月", 1, 2}, Placed{"令和6(2024)年 6月", 1, 3},
+          Placed{"令和6(2024)年 7月", 2, 1}, Placed{"令和6(2024)年 8月", 2, 2}, Placed{"令和6(2024)年 9月", 2, 3}}) {
         const Op* t = test::findText(doc.pages[0], m.title);
         ASSERT_NE(t, nullptr) << m.title;
         EXPECT_EQ(t->anchor, Anchor::LB);
@@ -304,9 +304,11 @@ TEST_F(SchedulePrintTest, MonthGridMarksDosesWithCircledNumbers)
 
     // Five doses take three lines (lc 3).
     const int fx22 = X + 3 * g.Mw, fy22 = Y + g.Th + 3 * g.Mh;
-    const std::vector<std::pair<const char*, std::pair<int, int>>> five{
-        {"ヒ④", {fx22, fy22 + 98}},        {"プ①", {fx22 + 202, fy22 + 98}}, {"４①", {fx22, fy22 + 148}},
-        {"ロ①", {fx22 + 202, fy22 + 148}}, {"肝①", {fx22, fy22 + 197}}};
+    const std::vector<std::pair<const char*, std::pair<int, int>>> five{{"ヒ④", {fx22, fy22 + 98}},
+                                                                        {"プ①", {fx22 + 202, fy22 + 98}},
+                                                                        {"４①", {fx22, fy22 + 148}},
+                                                                        {"ロ①", {fx22 + 202, fy22 + 148}},
+                                                                        {"肝①", {fx22, fy22 + 197}}};
     for (const auto& [text, at] : five) {
         const Op* op = test::findText(p, text);
         ASSERT_NE(op, nullptr) << text;
@@ -335,7 +337,8 @@ TEST_F(SchedulePrintTest, TheWidestNamesDatesAndDaysStayInTheirPlaces)
     // second child's period crosses from Heisei into Reiwa, with seven doses
     // of the longest names on one day: the most a strip row holds at its
     // smallest size (an eighth is cut there, as the strip is meant to).
-    const std::string name = "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処やぶら小路藪柑子パイポパイ";
+    const std::string name =
+        "寿限無寿限無五劫の擦り切れ海砂利水魚の水行末雲来末風来末食う寝る処に住む処やぶら小路藪柑子パイポパイ";
     std::string remark;
     for (int i = 0; i < 64; ++i) remark += "備考";
     addPatient(8, name, day("2013-12-28"));
@@ -358,14 +361,29 @@ TEST_F(SchedulePrintTest, TheWidestNamesDatesAndDaysStayInTheirPlaces)
         std::vector<const char*> shown; // the widest texts are there
     };
     std::vector<Case> cases{
-        {2, ScheduleLayout::List, 1, "2025-11-01", "2025-12-01", {"2025年11月27日(木)", "11才10ヶ月", "不活化ワクチン"}},
-        {2, ScheduleLayout::Strip, 1, "2025-11-01", "2025-12-01", {"令和7(2025)年", "１２月", "(平成25（2013）年12月28日生)"}},
+        {2,
+         ScheduleLayout::List,
+         1,
+         "2025-11-01",
+         "2025-12-01",
+         {"2025年11月27日(木)", "11才10ヶ月", "不活化ワクチン"}},
+        {2,
+         ScheduleLayout::Strip,
+         1,
+         "2025-11-01",
+         "2025-12-01",
+         {"令和7(2025)年", "１２月", "(平成25（2013）年12月28日生)"}},
         {3, ScheduleLayout::List, 1, "2018-12-01", "2019-05-01", {"2018年12月17日(月)", "小児用肺炎球菌（１３価）"}},
         {3, ScheduleLayout::Strip, 1, "2018-12-01", "2019-05-01", {"平成30(2018)年", "令和元(2019)年"}},
     };
     for (int months : {1, 2, 4, 6}) {
-        cases.push_back({2, ScheduleLayout::Calendar, months, "2025-10-01", "2025-12-01", {"令和7(2025)年 12月", "イ12"}});
-        cases.push_back({3, ScheduleLayout::Calendar, months, "2018-12-01", "2019-05-01",
+        cases.push_back(
+            {2, ScheduleLayout::Calendar, months, "2025-10-01", "2025-12-01", {"令和7(2025)年 12月", "イ12"}});
+        cases.push_back({3,
+                         ScheduleLayout::Calendar,
+                         months,
+                         "2018-12-01",
+                         "2019-05-01",
                          {"平成30(2018)年 12月", "令和元(2019)年 5月", "ロ①"}});
     }
     for (const Case& c : cases) {

@@ -80,8 +80,7 @@ TEST_F(PrnCalnScreen, TypedPatientHeadsTheCalendarsInThePreview)
     dialog.nedtID->setValue(99);
     dialog.cmbMsu->setCurrentIndex(0);
     dialog.dtpTo->setDate(day("2024-02-01"));
-    withPreview([&] { dialog.bbtnPrint->click(); },
-                [&](TFrmPreview& preview) { EXPECT_EQ(preview.pageCount(), 2); });
+    withPreview([&] { dialog.bbtnPrint->click(); }, [&](TFrmPreview& preview) { EXPECT_EQ(preview.pageCount(), 2); });
     EXPECT_EQ(dialog.lblNAME->text(), QString());
     EXPECT_EQ(dialog.lblBIRTH->text(), QString());
     EXPECT_TRUE(prompter.records().empty()) << prompter.lastText();

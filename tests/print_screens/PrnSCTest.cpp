@@ -170,16 +170,17 @@ TEST_F(PrnSCScreen, EachLayoutOpensThePreview)
     };
     const Case cases[] = {
         {0, 0, 1, "接種予定一覧", "2024年3月15日(金)"},
-        {1, 0, 4, "接種予定カレンダー", "3月"},         // one strip page per month, March to June
+        {1, 0, 4, "接種予定カレンダー", "3月"}, // one strip page per month, March to June
         {2, 0, 4, "接種予定カレンダー", "令和6(2024)年3月"}, // one month a page, landscape
-        {2, 3, 1, "接種予定カレンダー", "記号説明"},     // six months a page
+        {2, 3, 1, "接種予定カレンダー", "記号説明"}, // six months a page
     };
     auto dialog = open(1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout * 10 + c.monthsIndex);
         dialog->rgPtn->button(c.layout)->click();
         dialog->cmbMsu->setCurrentIndex(c.monthsIndex);
-        const std::string pdf = (folder / ("sc" + std::to_string(c.layout) + std::to_string(c.monthsIndex) + ".pdf")).string();
+        const std::string pdf =
+            (folder / ("sc" + std::to_string(c.layout) + std::to_string(c.monthsIndex) + ".pdf")).string();
         withPreview([&] { QTest::mouseClick(dialog->bbtnPrint, Qt::LeftButton); },
                     [&](TFrmPreview& preview) {
                         EXPECT_EQ(preview.windowTitle(), QString::fromUtf8(c.title));

@@ -21,7 +21,7 @@ TEST_F(AutoScheduleChecks, RefusedInputsShowTheirWarning)
 {
     test::addPatient(db(), 1, day("2020-04-01"));
     test::addPatient(db(), 2, day("2010-01-01"));
-    test::addPatient(db(), 3, Date {}); // no birth date
+    test::addPatient(db(), 3, Date{}); // no birth date
     struct Case {
         int patient;
         const char* start;
@@ -31,14 +31,14 @@ TEST_F(AutoScheduleChecks, RefusedInputsShowTheirWarning)
     };
     using F = AutoSchedule::Focus;
     const Case cases[] = {
-        { 0, "2020-06-01", { 10 }, "患者が指定されていません。", F::PatientId },
-        { 99, "2020-06-01", { 10 }, "存在しない患者番号です。", F::PatientId },
-        { 1, "2020-03-31", { 10 }, "接種日が生年月日未満です。", F::StartDate },
-        { 1, "2020-06-01", {}, "作成対象ワクチンが指定されていません。", F::None },
+        {0, "2020-06-01", {10}, "患者が指定されていません。", F::PatientId},
+        {99, "2020-06-01", {10}, "存在しない患者番号です。", F::PatientId},
+        {1, "2020-03-31", {10}, "接種日が生年月日未満です。", F::StartDate},
+        {1, "2020-06-01", {}, "作成対象ワクチンが指定されていません。", F::None},
         // Month age 125: influenza still has a window, Hib has none left.
-        { 2, "2020-06-01", { 120, 10 }, "ヒブワクチンの接種開始日が接種可能範囲外です。", F::None },
+        {2, "2020-06-01", {120, 10}, "ヒブワクチンの接種開始日が接種可能範囲外です。", F::None},
         // No birth date: the first target in input order is out of range.
-        { 3, "2020-06-01", { 40, 10 }, "ＢＣＧの接種開始日が接種可能範囲外です。", F::None },
+        {3, "2020-06-01", {40, 10}, "ＢＣＧの接種開始日が接種可能範囲外です。", F::None},
     };
     for (const auto& c : cases) {
         prompter.clear();
@@ -63,15 +63,13 @@ TEST_F(AutoScheduleChecks, ANoteWithAControlCharacterIsRefused)
         bool refused;
     };
     const Case cases[] = {
-        { "電話済\x1b[2J", true },
-        { "一行目\r\n二行目", true },
-        { "タブ\tあり", true },
-        { "\xC2\x85", true }, // U+0085, the C1 next line
-        { "あいう　ヴ", false }, // bytes 80 to 9F inside Japanese letters are no C1
+        {"電話済\x1b[2J", true}, {"一行目\r\n二行目", true},
+        {"タブ\tあり", true},    {"\xC2\x85", true}, // U+0085, the C1 next line
+        {"あいう　ヴ", false}, // bytes 80 to 9F inside Japanese letters are no C1
     };
     for (const auto& c : cases) {
         prompter.clear();
-        auto in = input(1, "2020-06-01", { 10 });
+        auto in = input(1, "2020-06-01", {10});
         in.note = c.note;
         AutoSchedule sc(db(), prompter, clock, in);
         EXPECT_EQ(sc.Func_BefCheck(), !c.refused) << c.note;
@@ -87,11 +85,11 @@ TEST_F(AutoScheduleChecks, ANoteWithAControlCharacterIsRefused)
 TEST_F(AutoScheduleChecks, AnEarlierScheduleAsksFirst)
 {
     test::addPatient(db(), 1, day("2020-04-01"));
-    ASSERT_EQ(create(input(1, "2020-06-01", { 10 })).kno, 1);
+    ASSERT_EQ(create(input(1, "2020-06-01", {10})).kno, 1);
 
     prompter.clear();
     prompter.queueAnswer(false);
-    const auto declined = create(input(1, "2020-06-01", { 10 }));
+    const auto declined = create(input(1, "2020-06-01", {10}));
     EXPECT_FALSE(declined.checked);
     ASSERT_EQ(prompter.records().size(), 1u); // No: no further message
     const auto& q = prompter.records()[0];
@@ -102,7 +100,7 @@ TEST_F(AutoScheduleChecks, AnEarlierScheduleAsksFirst)
     EXPECT_EQ(schedules(), 1);
 
     prompter.queueAnswer(true);
-    EXPECT_EQ(create(input(1, "2020-06-01", { 10 })).kno, 2);
+    EXPECT_EQ(create(input(1, "2020-06-01", {10})).kno, 2);
     EXPECT_EQ(schedules(), 2);
 }
 
@@ -110,10 +108,10 @@ TEST_F(AutoScheduleChecks, NewNumberFollowsTheHighestStored)
 {
     test::addPatient(db(), 1, day("2020-04-01"));
     test::addPatient(db(), 2, day("2020-04-01"));
-    for (int kno : { 1, 2, 5 })
+    for (int kno : {1, 2, 5})
         db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (:KNO, 2, 0)",
-            db::Params().set("KNO", kno));
-    EXPECT_EQ(create(input(1, "2020-06-01", { 10, 20 })).kno, 6);
+                  db::Params().set("KNO", kno));
+    EXPECT_EQ(create(input(1, "2020-06-01", {10, 20})).kno, 6);
     EXPECT_EQ(lines(), 8);
 }
 
@@ -122,7 +120,7 @@ TEST_F(AutoScheduleChecks, NoPatternForTheDelayedFirstDoseStoresNothing)
 {
     test::addPatient(db(), 1, day("2020-01-10"));
     // Month age 11 on 2021-01-09; one dose a day puts BCG a week later, at 12.
-    const auto r = create(input(1, "2021-01-09", { 20, 40 }, false));
+    const auto r = create(input(1, "2021-01-09", {20, 40}, false));
     EXPECT_TRUE(r.checked);
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(prompter.records().size(), 1u);
@@ -148,34 +146,64 @@ TEST(AutoScheduleMasters, FaultyMastersAreRefusedWithoutLoopingOrStoring)
         bool checked; // the refusal comes during planning
     };
     const Case cases[] = {
-        { "no doses", "UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"KAISU\" = 0 WHERE \"WCD\" = 10 AND \"WPTN\" = 10",
-            "2020-04-01", "2020-06-01", { 20, 10 }, 0,
-            "ヒブワクチンの接種パターン（10）の回数が1未満のため作成できません。", false },
-        { "no doses in the switched pattern",
-            "UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"KAISU\" = 0 WHERE \"WCD\" = 20 AND \"WPTN\" = 20", "2020-01-10",
-            "2020-08-09", { 10, 20 }, 1,
-            "小児用肺炎球菌（１３価）の接種パターン（20）の回数が1未満のため作成できません。", true },
-        { "dose rule missing",
-            "DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 20 AND \"WPTN\" = 10 AND \"RNO\" = 3", "2020-04-01",
-            "2020-06-01", { 10, 20 }, 0, "小児用肺炎球菌（１３価）のワクチンスケジュール未登録です。", false },
-        { "vaccine missing", "INSERT INTO \"RIMO\".\"M_VAKZINPTN\" VALUES (999, 10, 0, 100, 1)", "2020-04-01",
-            "2020-06-01", { 10, 999 }, 0, "ワクチン999のワクチン種別未登録です。", false },
+        {"no doses",
+         "UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"KAISU\" = 0 WHERE \"WCD\" = 10 AND \"WPTN\" = 10",
+         "2020-04-01",
+         "2020-06-01",
+         {20, 10},
+         0,
+         "ヒブワクチンの接種パターン（10）の回数が1未満のため作成できません。",
+         false},
+        {"no doses in the switched pattern",
+         "UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"KAISU\" = 0 WHERE \"WCD\" = 20 AND \"WPTN\" = 20",
+         "2020-01-10",
+         "2020-08-09",
+         {10, 20},
+         1,
+         "小児用肺炎球菌（１３価）の接種パターン（20）の回数が1未満のため作成できません。",
+         true},
+        {"dose rule missing",
+         "DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 20 AND \"WPTN\" = 10 AND \"RNO\" = 3",
+         "2020-04-01",
+         "2020-06-01",
+         {10, 20},
+         0,
+         "小児用肺炎球菌（１３価）のワクチンスケジュール未登録です。",
+         false},
+        {"vaccine missing",
+         "INSERT INTO \"RIMO\".\"M_VAKZINPTN\" VALUES (999, 10, 0, 100, 1)",
+         "2020-04-01",
+         "2020-06-01",
+         {10, 999},
+         0,
+         "ワクチン999のワクチン種別未登録です。",
+         false},
         // The fourth Hib dose 200 years after the third.
-        { "interval beyond reach",
-            "UPDATE \"RIMO\".\"M_VAKZINSC\" SET \"KPTN\" = 3, \"KANKAKU\" = 200 WHERE \"WCD\" = 10 AND \"WPTN\" = 10"
-            " AND \"RNO\" = 3",
-            "2020-04-01", "2020-06-01", { 20, 10 }, 0,
-            "ヒブワクチンの接種日が接種開始日から40000日以内に決まらないため作成できません。", true },
+        {"interval beyond reach",
+         "UPDATE \"RIMO\".\"M_VAKZINSC\" SET \"KPTN\" = 3, \"KANKAKU\" = 200 WHERE \"WCD\" = 10 AND \"WPTN\" = 10"
+         " AND \"RNO\" = 3",
+         "2020-04-01",
+         "2020-06-01",
+         {20, 10},
+         0,
+         "ヒブワクチンの接種日が接種開始日から40000日以内に決まらないため作成できません。",
+         true},
         // A window that opens at 1400 months (about 116 years).
-        { "window beyond reach", "INSERT INTO \"RIMO\".\"M_VAKZINPTN\" VALUES (60, 30, 1400, 1500, 1)", "2018-01-01",
-            "2020-06-01", { 60 }, 0, "水痘の接種日が接種開始日から40000日以内に決まらないため作成できません。", true },
+        {"window beyond reach",
+         "INSERT INTO \"RIMO\".\"M_VAKZINPTN\" VALUES (60, 30, 1400, 1500, 1)",
+         "2018-01-01",
+         "2020-06-01",
+         {60},
+         0,
+         "水痘の接種日が接種開始日から40000日以内に決まらないため作成できません。",
+         true},
     };
     for (const auto& c : cases) {
         db::Database db(test::TestCluster::instance().createSetupDatabase("faulty"));
         db.exec(c.change);
         test::addPatient(db, 1, day(c.birth));
         ScriptedPrompter prompter;
-        FixedClock clock(DateTime { day("2020-05-20"), 0 });
+        FixedClock clock(DateTime{day("2020-05-20"), 0});
         AutoScInput in;
         in.patientId = 1;
         in.startDate = day(c.start);

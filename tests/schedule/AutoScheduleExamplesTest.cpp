@@ -20,7 +20,7 @@ protected:
     }
 };
 
-const Dates kHib = { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01" };
+const Dates kHib = {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"};
 
 } // namespace
 
@@ -34,22 +34,48 @@ TEST_F(AutoScheduleExamples, WorkedExamples)
         int dmax;
         std::map<int, Dates> expected;
     };
-    const std::vector<int> six = { 10, 20, 30, 40, 50, 60 };
+    const std::vector<int> six = {10, 20, 30, 40, 50, 60};
     const Case cases[] = {
-        { "Hib and pneumococcal together", { 10, 20 }, true, false, 0, { { 10, kHib }, { 20, kHib } } },
-        { "first visit alone", { 10, 20 }, true, true, 0,
-            { { 10, kHib }, { 20, { "2020-06-08", "2020-07-06", "2020-08-03", "2021-04-01" } } } },
-        { "six routine vaccines together", six, true, false, 0,
-            { { 10, kHib }, { 20, kHib }, { 30, { "2020-07-06", "2020-08-03", "2020-08-31", "2021-02-28" } },
-                { 40, { "2020-09-07" } }, { 50, { "2021-04-01" } }, { 60, { "2021-04-01" } } } },
-        { "six routine vaccines, two a day", six, true, false, 2,
-            { { 10, kHib }, { 20, kHib }, { 30, { "2020-07-06", "2020-08-03", "2020-08-31", "2021-02-28" } },
-                { 40, { "2020-09-07" } }, { 50, { "2021-04-08" } }, { 60, { "2021-04-08" } } } },
-        { "six routine vaccines, one a day", six, false, false, 0,
-            { { 10, { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-05" } },
-                { 20, { "2020-06-08", "2020-07-06", "2020-08-03", "2021-04-12" } },
-                { 30, { "2020-07-13", "2020-08-10", "2020-09-29", "2021-03-29" } }, { 40, { "2020-09-01" } },
-                { 50, { "2021-05-17" } }, { 60, { "2021-04-19" } } } },
+        {"Hib and pneumococcal together", {10, 20}, true, false, 0, {{10, kHib}, {20, kHib}}},
+        {"first visit alone",
+         {10, 20},
+         true,
+         true,
+         0,
+         {{10, kHib}, {20, {"2020-06-08", "2020-07-06", "2020-08-03", "2021-04-01"}}}},
+        {"six routine vaccines together",
+         six,
+         true,
+         false,
+         0,
+         {{10, kHib},
+          {20, kHib},
+          {30, {"2020-07-06", "2020-08-03", "2020-08-31", "2021-02-28"}},
+          {40, {"2020-09-07"}},
+          {50, {"2021-04-01"}},
+          {60, {"2021-04-01"}}}},
+        {"six routine vaccines, two a day",
+         six,
+         true,
+         false,
+         2,
+         {{10, kHib},
+          {20, kHib},
+          {30, {"2020-07-06", "2020-08-03", "2020-08-31", "2021-02-28"}},
+          {40, {"2020-09-07"}},
+          {50, {"2021-04-08"}},
+          {60, {"2021-04-08"}}}},
+        {"six routine vaccines, one a day",
+         six,
+         false,
+         false,
+         0,
+         {{10, {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-05"}},
+          {20, {"2020-06-08", "2020-07-06", "2020-08-03", "2021-04-12"}},
+          {30, {"2020-07-13", "2020-08-10", "2020-09-29", "2021-03-29"}},
+          {40, {"2020-09-01"}},
+          {50, {"2021-05-17"}},
+          {60, {"2021-04-19"}}}},
     };
     for (const auto& c : cases) {
         auto in = input(1, "2020-06-01", c.vaccines, c.douji);
@@ -68,7 +94,7 @@ TEST_F(AutoScheduleExamples, WorkedExamples)
 // vaccine's doses in order, with the pattern in use.
 TEST_F(AutoScheduleExamples, StoresHeaderAndLinesInPriorityOrder)
 {
-    auto in = input(1, "2020-06-01", { 30, 60, 50, 40, 20, 10 });
+    auto in = input(1, "2020-06-01", {30, 60, 50, 40, 20, 10});
     in.firstAlone = true;
     in.dmax = 3;
     in.note = "備考のテキスト";
@@ -83,7 +109,7 @@ TEST_F(AutoScheduleExamples, StoresHeaderAndLinesInPriorityOrder)
     std::vector<int> order;
     for (const auto& d : r.doses)
         if (d.RNO == 1) order.push_back(d.WCD);
-    EXPECT_EQ(order, (std::vector<int> { 20, 10, 40, 60, 50, 30 }));
+    EXPECT_EQ(order, (std::vector<int>{20, 10, 40, 60, 50, 30}));
 
     const auto h = db().exec("SELECT \"ID\", TO_CHAR(\"SCDTE\",'YYYY-MM-DD') AS SCDTE, \"KFLG\", \"BIKO\", \"DOUJI\","
                              " \"FDOUJI\", \"DMAX\", TO_CHAR(\"STRDTE\",'YYYY-MM-DD') AS STRDTE, \"KDTE\""
@@ -103,10 +129,9 @@ TEST_F(AutoScheduleExamples, StoresHeaderAndLinesInPriorityOrder)
                                  " \"JDTE\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = 1 ORDER BY \"WCD\", \"RNO\"");
     ASSERT_EQ(lines.size(), r.doses.size());
     std::map<std::pair<int, int>, schedule::PlannedDose> planned;
-    for (const auto& d : r.doses)
-        planned[{ d.WCD, d.RNO }] = d;
+    for (const auto& d : r.doses) planned[{d.WCD, d.RNO}] = d;
     for (const auto& l : lines) {
-        const auto& p = planned.at({ db::intOf(db::col(l, "WCD")), db::intOf(db::col(l, "RNO")) });
+        const auto& p = planned.at({db::intOf(db::col(l, "WCD")), db::intOf(db::col(l, "RNO"))});
         EXPECT_EQ(db::textOf(db::col(l, "SDTE")), p.SDTE.iso());
         EXPECT_EQ(db::intOf(db::col(l, "WPTN")), p.WPTN);
         EXPECT_EQ(db::intOf(db::col(l, "JFLG")), 0);
@@ -114,7 +139,7 @@ TEST_F(AutoScheduleExamples, StoresHeaderAndLinesInPriorityOrder)
     }
 
     // Simultaneous vaccination off stores no first-visit rule and no maximum.
-    auto off = input(1, "2020-06-01", { 10 }, false);
+    auto off = input(1, "2020-06-01", {10}, false);
     off.firstAlone = true;
     off.dmax = 2;
     prompter.setFallback(true); // the patient now has a schedule
@@ -131,7 +156,7 @@ TEST_F(AutoScheduleExamples, StoresHeaderAndLinesInPriorityOrder)
 // a first dose then goes before a later dose that is due on the same day.
 TEST_F(AutoScheduleExamples, FirstVisitAloneCountsWithSimultaneousOff)
 {
-    auto in = input(1, "2020-06-01", { 10, 20, 30, 40, 50, 60 }, false);
+    auto in = input(1, "2020-06-01", {10, 20, 30, 40, 50, 60}, false);
     const auto plain = create(in, true);
     in.firstAlone = true;
     const auto alone = create(in, true);
@@ -148,15 +173,14 @@ TEST_F(AutoScheduleExamples, FirstVisitAloneCountsWithSimultaneousOff)
 TEST_F(AutoScheduleExamples, DelayedFirstDoseSwitchesPattern)
 {
     test::addPatient(db(), 2, day("2020-01-10"));
-    auto in = input(2, "2020-08-09", { 10, 20 }); // month age 6, the last of pattern 10
+    auto in = input(2, "2020-08-09", {10, 20}); // month age 6, the last of pattern 10
     in.dmax = 1;
     const auto r = create(in, true);
     ASSERT_TRUE(r.ok) << prompter.lastText();
     std::map<int, std::vector<int>> patterns;
-    for (const auto& d : r.doses)
-        patterns[d.WCD].push_back(d.WPTN);
-    EXPECT_EQ(patterns[10], (std::vector<int> { 10, 10, 10, 10 }));
-    EXPECT_EQ(patterns[20], (std::vector<int> { 20, 20, 20 })); // 7 to 11 months, 3 doses
+    for (const auto& d : r.doses) patterns[d.WCD].push_back(d.WPTN);
+    EXPECT_EQ(patterns[10], (std::vector<int>{10, 10, 10, 10}));
+    EXPECT_EQ(patterns[20], (std::vector<int>{20, 20, 20})); // 7 to 11 months, 3 doses
     const auto dates = test::datesByVaccine(r.doses);
     EXPECT_EQ(dates.at(10).front(), "2020-08-09");
     EXPECT_EQ(dates.at(20).front(), "2020-08-16");
@@ -167,9 +191,9 @@ TEST_F(AutoScheduleExamples, DelayedFirstDoseSwitchesPattern)
 TEST_F(AutoScheduleExamples, HundredClosedDaysWarnAndKeepTheDay)
 {
     test::closeDays(db(), day("2020-06-01"), day("2020-09-08"));
-    const auto r = create(input(1, "2020-06-01", { 10 }), true);
+    const auto r = create(input(1, "2020-06-01", {10}), true);
     ASSERT_TRUE(r.ok) << prompter.lastText();
-    EXPECT_EQ(test::datesByVaccine(r.doses).at(10), (Dates { "2020-06-01", "2020-09-09", "2020-10-07", "2021-05-07" }));
+    EXPECT_EQ(test::datesByVaccine(r.doses).at(10), (Dates{"2020-06-01", "2020-09-09", "2020-10-07", "2021-05-07"}));
     ASSERT_EQ(prompter.records().size(), 1u);
     EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
     EXPECT_EQ(prompter.records()[0].title, "小児ワクチン接種スケジュール");
@@ -181,7 +205,7 @@ TEST_F(AutoScheduleExamples, HundredClosedDaysWarnAndKeepTheDay)
 TEST_F(AutoScheduleExamples, ClosedWeekendsMoveDosesToMonday)
 {
     test::closeDays(db(), day("2020-01-01"), day("2022-12-31"), true);
-    const auto r = create(input(1, "2020-05-30", { 10, 20 }), true); // a Saturday
+    const auto r = create(input(1, "2020-05-30", {10, 20}), true); // a Saturday
     ASSERT_TRUE(r.ok) << prompter.lastText();
     // 2021-04-01 is a Thursday; 2020-06-01, 06-29 and 07-27 are Mondays.
     EXPECT_EQ(test::datesByVaccine(r.doses).at(10), kHib);

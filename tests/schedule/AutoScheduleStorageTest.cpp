@@ -13,7 +13,7 @@ using test::day;
 
 namespace {
 
-const std::vector<int> kAllTwelve = { 10, 20, 30, 40, 50, 60, 100, 110, 120, 130, 140, 150 };
+const std::vector<int> kAllTwelve = {10, 20, 30, 40, 50, 60, 100, 110, 120, 130, 140, 150};
 
 class AutoScheduleRoundTrips : public test::ScheduleDbTest {
 protected:
@@ -26,7 +26,7 @@ protected:
         const auto in = input(1, "2020-06-01", vaccines);
         const auto before = db().statementCount();
         auto r = Func_CreateAuto(db(), prompter, clock, in, dryRun, caln);
-        return { std::move(r), db().statementCount() - before };
+        return {std::move(r), db().statementCount() - before};
     }
 };
 
@@ -42,16 +42,16 @@ TEST_F(AutoScheduleRoundTrips, StatementsDoNotGrowWithThePlannedSpan)
     const auto all = measure(kAllTwelve, true);
     ASSERT_TRUE(all.result.ok) << prompter.lastText();
     EXPECT_TRUE(prompter.records().empty());
-    const Date last
-        = std::max_element(all.result.doses.begin(), all.result.doses.end(), [](const auto& a, const auto& b) {
-              return a.SDTE < b.SDTE;
-          })->SDTE;
+    const Date last =
+        std::max_element(all.result.doses.begin(), all.result.doses.end(), [](const auto& a, const auto& b) {
+            return a.SDTE < b.SDTE;
+        })->SDTE;
     EXPECT_GT(last.serial() - day("2020-06-01").serial(), 3 * 365); // Japanese encephalitis ends it
     // Patient, earlier schedules, three masters, one range of closed days.
     EXPECT_LE(all.statements, 6);
 
     // A plan of ten months costs no fewer statements than one of four years.
-    const auto hib = measure({ 10 }, true);
+    const auto hib = measure({10}, true);
     ASSERT_TRUE(hib.result.ok);
     EXPECT_LE(all.statements, hib.statements);
 
@@ -92,11 +92,11 @@ TEST(AutoScheduleConcurrency, SimultaneousCreationsGetConsecutiveNumbers)
             try {
                 db::Database db(conninfo);
                 ScriptedPrompter prompter;
-                FixedClock clock(DateTime { day("2020-06-01"), 0 });
+                FixedClock clock(DateTime{day("2020-06-01"), 0});
                 AutoScInput in;
                 in.patientId = i + 1;
                 in.startDate = day("2020-07-01");
-                in.vaccines = test::targets(db, { 10, 20 });
+                in.vaccines = test::targets(db, {10, 20});
                 in.douji = true;
                 results[i] = Func_CreateAuto(db, prompter, clock, in, false);
                 if (!results[i].ok) errors[i] = prompter.lastText();
@@ -116,8 +116,7 @@ TEST(AutoScheduleConcurrency, SimultaneousCreationsGetConsecutiveNumbers)
     }
     EXPECT_EQ(waiting, 2);
     blocker.commit();
-    for (auto& w : workers)
-        w.join();
+    for (auto& w : workers) w.join();
 
     ASSERT_TRUE(results[0].ok) << errors[0];
     ASSERT_TRUE(results[1].ok) << errors[1];

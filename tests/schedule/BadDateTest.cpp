@@ -32,12 +32,9 @@ struct DateCase {
 const std::vector<DateCase>& dateCases()
 {
     static const std::vector<DateCase> all = {
-        { "1899-12-31", day("1899-12-31"), false, false },
-        { "1900-01-01", day("1900-01-01"), true, false },
-        { "2099-12-31", day("2099-12-31"), true, true },
-        { "2100-01-01", day("2100-01-01"), false, true },
-        { "null as the early date", Date(), false, false },
-        { "null as the late date", Date(), false, true },
+        {"1899-12-31", day("1899-12-31"), false, false},  {"1900-01-01", day("1900-01-01"), true, false},
+        {"2099-12-31", day("2099-12-31"), true, true},    {"2100-01-01", day("2100-01-01"), false, true},
+        {"null as the early date", Date(), false, false}, {"null as the late date", Date(), false, true},
     };
     return all;
 }
@@ -53,7 +50,7 @@ std::pair<Date, Date> span(const DateCase& c)
 // that every date is a possible start for its patient.
 int patientFor(Date d)
 {
-    const Date births[] = { day("1899-12-31"), day("1900-01-01"), day("2099-12-31"), day("2100-01-01") };
+    const Date births[] = {day("1899-12-31"), day("1900-01-01"), day("2099-12-31"), day("2100-01-01")};
     for (int i = 0; i < 4; ++i)
         if (births[i] == d) return i + 1;
     return 5;
@@ -95,10 +92,10 @@ void oneDoseSchedule(db::Database& db, int patient, Date sdte)
     db.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\"");
     db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"STRDTE\")"
             " VALUES (1, :ID, 0, TO_DATE('2000-01-03','YYYY-MM-DD'))",
-        db::Params().set("ID", patient));
+            db::Params().set("ID", patient));
     db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
             " VALUES (1, 900, 1, TO_DATE(:SDTE,'YYYY-MM-DD'), 0, 10)",
-        db::Params().set("SDTE", sdte));
+            db::Params().set("SDTE", sdte));
 }
 
 // The start date and dose dates of the newest schedule: "start: dose ...".
@@ -137,7 +134,7 @@ TEST(BadDate, EveryWriteThatTakesADateStoresTheEdgesAndRefusesTheRest)
         std::function<std::string(db::Database&, const DateCase&)> stored;
         std::function<std::string(const DateCase&)> expected;
     };
-    FixedClock clock({ day("2020-05-20"), 36000 });
+    FixedClock clock({day("2020-05-20"), 36000});
     const auto none = [](db::Database&, const DateCase&) {};
     const auto startAndDose = [](const DateCase& c) { return c.date.iso() + ": " + c.date.iso(); };
     const auto newest = [](db::Database& db, const DateCase&) { return newestSchedule(db); };
@@ -154,88 +151,83 @@ TEST(BadDate, EveryWriteThatTakesADateStoresTheEdgesAndRefusesTheRest)
         };
     };
     const Op ops[] = {
-        { "automatic plan", false, "接種開始日", "", none,
-            [&](db::Database& db, Prompter& p, const DateCase& c) {
-                schedule::AutoScInput in;
-                in.patientId = patientFor(c.date);
-                in.startDate = c.date;
-                in.vaccines = { { 900, "テストワクチン" } };
-                return schedule::Func_CreateAuto(db, p, clock, in, false).ok;
-            },
-            newest, startAndDose },
-        { "custom-pattern plan", false, "接種開始日", "", none,
-            [&](db::Database& db, Prompter& p, const DateCase& c) {
-                schedule::CustomPatternPlanner planner(db, p, clock);
-                return planner.create({ patientFor(c.date), c.date, 90, "" });
-            },
-            newest, startAndDose },
+        {"automatic plan", false, "接種開始日", "", none,
+         [&](db::Database& db, Prompter& p, const DateCase& c) {
+             schedule::AutoScInput in;
+             in.patientId = patientFor(c.date);
+             in.startDate = c.date;
+             in.vaccines = {{900, "テストワクチン"}};
+             return schedule::Func_CreateAuto(db, p, clock, in, false).ok;
+         },
+         newest, startAndDose},
+        {"custom-pattern plan", false, "接種開始日", "", none,
+         [&](db::Database& db, Prompter& p, const DateCase& c) {
+             schedule::CustomPatternPlanner planner(db, p, clock);
+             return planner.create({patientFor(c.date), c.date, 90, ""});
+         },
+         newest, startAndDose},
         // The start row takes the birth date when the vaccine is chosen.
-        { "single vaccine: new schedule", false, "接種開始日", "", none,
-            [&](db::Database& db, Prompter& p, const DateCase& c) {
-                schedule::SingleVaccineEditor e(db, p, clock);
-                e.FID = patientFor(c.date);
-                EXPECT_TRUE(e.Proc_Init());
-                for (size_t i = 0; i < e.vaccines().size(); ++i)
-                    if (e.vaccines()[i].WCD == 900) e.Proc_SelVakzin(int(i));
-                return e.Proc_Exec([](const auto&) { return true; });
-            },
-            newest, startAndDose },
+        {"single vaccine: new schedule", false, "接種開始日", "", none,
+         [&](db::Database& db, Prompter& p, const DateCase& c) {
+             schedule::SingleVaccineEditor e(db, p, clock);
+             e.FID = patientFor(c.date);
+             EXPECT_TRUE(e.Proc_Init());
+             for (size_t i = 0; i < e.vaccines().size(); ++i)
+                 if (e.vaccines()[i].WCD == 900) e.Proc_SelVakzin(int(i));
+             return e.Proc_Exec([](const auto&) { return true; });
+         },
+         newest, startAndDose},
         // The date is typed into the stored dose's row; a null date comes
         // from a line stored without one (the row setter refuses it).
-        { "single vaccine: changed dates", false, "接種開始日", "",
-            [](db::Database& db, const DateCase& c) {
-                oneDoseSchedule(db, patientFor(c.date), c.date.isNull() ? Date() : day("2000-01-03"));
-            },
-            [&](db::Database& db, Prompter& p, const DateCase& c) {
-                schedule::SingleVaccineEditor e(db, p, clock);
-                e.FUPDKBN = 2;
-                e.FID = patientFor(c.date);
-                e.FKNO = 1;
-                e.FWCD = 900;
-                EXPECT_TRUE(e.Proc_Init());
-                if (!c.date.isNull()) {
-                    EXPECT_TRUE(e.setDate(1, c.date));
-                }
-                return e.Proc_Exec([](const auto&) { return true; });
-            },
-            lines, [](const DateCase& c) { return c.date.iso(); } },
-        { "postponement, re-planned", true, "変更対象日付", "変更日付", planned, postpone(true), lines,
-            [](const DateCase& c) { return span(c).second.iso(); } },
-        { "postponement, moved only", true, "変更対象日付", "変更日付", planned, postpone(false), lines,
-            [](const DateCase& c) { return span(c).second.iso(); } },
-        { "calendar fill", true, "開始日", "終了日", none,
-            [](db::Database& db, Prompter& p, const DateCase& c) {
-                CalendarFillOptions o;
-                o.from = span(c).first;
-                o.to = span(c).second;
-                o.sundaysAndHolidays = true;
-                return CalendarFill(db, p).execute(o).has_value();
-            },
-            // The period recorded, and the period's Sunday closed.
-            [](db::Database& db, const DateCase& c) {
-                const auto r = db.exec("SELECT TO_CHAR(\"DTM1\",'YYYY-MM-DD') || ' ' || TO_CHAR(\"DTM2\",'YYYY-MM-DD')"
-                                       " FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 10");
-                Date sunday = span(c).first;
-                while (sunday.sundayFirstWeekday() != 0)
-                    sunday = sunday.addDays(1);
-                const auto closed
-                    = db.exec("SELECT * FROM \"RIMO\".\"M_CALNNO\" WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :D",
-                        db::Params().set("D", sunday.iso()));
-                return (r.empty() ? std::string() : r[0][0].as<std::string>())
-                    + (closed.empty() ? "" : " Sunday closed");
-            },
-            [](const DateCase& c) { return span(c).first.iso() + " " + span(c).second.iso() + " Sunday closed"; } },
-        { "month calendar click", false, "接種不可能日", "", none,
-            [](db::Database& db, Prompter& p, const DateCase& c) {
-                return MonthCalendar(db, p).switchDay(c.date, true);
-            },
-            [](db::Database& db, const DateCase& c) {
-                const auto r = db.exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\""
-                                       " WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :D",
-                    db::Params().set("D", c.date.iso()));
-                return r.empty() ? std::string() : r[0][0].as<std::string>();
-            },
-            [](const DateCase& c) { return c.date.iso(); } },
+        {"single vaccine: changed dates", false, "接種開始日", "",
+         [](db::Database& db, const DateCase& c) {
+             oneDoseSchedule(db, patientFor(c.date), c.date.isNull() ? Date() : day("2000-01-03"));
+         },
+         [&](db::Database& db, Prompter& p, const DateCase& c) {
+             schedule::SingleVaccineEditor e(db, p, clock);
+             e.FUPDKBN = 2;
+             e.FID = patientFor(c.date);
+             e.FKNO = 1;
+             e.FWCD = 900;
+             EXPECT_TRUE(e.Proc_Init());
+             if (!c.date.isNull()) {
+                 EXPECT_TRUE(e.setDate(1, c.date));
+             }
+             return e.Proc_Exec([](const auto&) { return true; });
+         },
+         lines, [](const DateCase& c) { return c.date.iso(); }},
+        {"postponement, re-planned", true, "変更対象日付", "変更日付", planned, postpone(true), lines,
+         [](const DateCase& c) { return span(c).second.iso(); }},
+        {"postponement, moved only", true, "変更対象日付", "変更日付", planned, postpone(false), lines,
+         [](const DateCase& c) { return span(c).second.iso(); }},
+        {"calendar fill", true, "開始日", "終了日", none,
+         [](db::Database& db, Prompter& p, const DateCase& c) {
+             CalendarFillOptions o;
+             o.from = span(c).first;
+             o.to = span(c).second;
+             o.sundaysAndHolidays = true;
+             return CalendarFill(db, p).execute(o).has_value();
+         },
+         // The period recorded, and the period's Sunday closed.
+         [](db::Database& db, const DateCase& c) {
+             const auto r = db.exec("SELECT TO_CHAR(\"DTM1\",'YYYY-MM-DD') || ' ' || TO_CHAR(\"DTM2\",'YYYY-MM-DD')"
+                                    " FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 10");
+             Date sunday = span(c).first;
+             while (sunday.sundayFirstWeekday() != 0) sunday = sunday.addDays(1);
+             const auto closed = db.exec("SELECT * FROM \"RIMO\".\"M_CALNNO\" WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :D",
+                                         db::Params().set("D", sunday.iso()));
+             return (r.empty() ? std::string() : r[0][0].as<std::string>()) + (closed.empty() ? "" : " Sunday closed");
+         },
+         [](const DateCase& c) { return span(c).first.iso() + " " + span(c).second.iso() + " Sunday closed"; }},
+        {"month calendar click", false, "接種不可能日", "", none,
+         [](db::Database& db, Prompter& p, const DateCase& c) { return MonthCalendar(db, p).switchDay(c.date, true); },
+         [](db::Database& db, const DateCase& c) {
+             const auto r = db.exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\""
+                                    " WHERE TO_CHAR(\"DTE\",'YYYY-MM-DD') = :D",
+                                    db::Params().set("D", c.date.iso()));
+             return r.empty() ? std::string() : r[0][0].as<std::string>();
+         },
+         [](const DateCase& c) { return c.date.iso(); }},
     };
 
     for (const Op& op : ops) {

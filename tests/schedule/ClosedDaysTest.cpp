@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kNoDay = "100日以上先まで接種可能日がありません。次回日付取得できませんでした。";
 
-class ClosedDaysTest : public test::ScheduleDbTest { };
+class ClosedDaysTest : public test::ScheduleDbTest {};
 
 } // namespace
 
@@ -71,8 +71,7 @@ TEST_F(ClosedDaysTest, ARangeCostsOneStatementHoweverManyDaysAreAsked)
     test::closeDays(db(), day("2020-01-01"), day("2025-12-31"), true);
     RangeClosedDays ranged(db());
     const auto before = db().statementCount();
-    for (Date d = day("2020-06-01"); d < day("2024-06-01"); d = d.addDays(1))
-        ranged.Func_ChkCaln(d);
+    for (Date d = day("2020-06-01"); d < day("2024-06-01"); d = d.addDays(1)) ranged.Func_ChkCaln(d);
     EXPECT_EQ(db().statementCount() - before, 1);
     // Walking past the range loads the next one with one more statement.
     ranged.Func_ChkCaln(day("2026-01-10"));

@@ -23,7 +23,8 @@ TEST(ConcurrentWrites, RecordingWhilePostponingSerialisesOnTheSchedule)
                " (1,10,1,'2020-06-01',0,10), (1,10,2,'2020-06-29',0,10), (1,10,3,'2020-07-27',0,10)");
 
     for (int round = 0; round < 4; ++round) {
-        setup.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = 0, \"SDTE\" = '2020-06-01'::date + (\"RNO\" - 1) * 28");
+        setup.exec(
+            "UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = 0, \"SDTE\" = '2020-06-01'::date + (\"RNO\" - 1) * 28");
         db::Database blocker(conninfo), a(conninfo), b(conninfo);
         // Both writers queue behind a third session holding the schedule.
         blocker.begin();
@@ -37,7 +38,9 @@ TEST(ConcurrentWrites, RecordingWhilePostponingSerialisesOnTheSchedule)
         ASSERT_TRUE(postponement.Proc_Init(1));
         std::thread first, second;
         const auto record = [&] { recorded = recording.Proc_Jissi(1, 10, 1, 1); };
-        const auto postpone = [&] { postponed = postponement.confirm(*Date::parse("2020-06-01"), *Date::parse("2020-06-08"), true); };
+        const auto postpone = [&] {
+            postponed = postponement.confirm(*Date::parse("2020-06-01"), *Date::parse("2020-06-08"), true);
+        };
         // Alternate which one queues first.
         if (round % 2) {
             first = std::thread(record);
@@ -53,7 +56,8 @@ TEST(ConcurrentWrites, RecordingWhilePostponingSerialisesOnTheSchedule)
         first.join();
         second.join();
 
-        const auto lines = setup.exec("SELECT \"RNO\", TO_CHAR(\"SDTE\",'YYYY-MM-DD'), \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" ORDER BY \"RNO\"");
+        const auto lines = setup.exec(
+            "SELECT \"RNO\", TO_CHAR(\"SDTE\",'YYYY-MM-DD'), \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" ORDER BY \"RNO\"");
         ASSERT_EQ(lines.size(), 3u) << round;
         const std::string dose1 = lines[0][1].as<std::string>();
         const int given1 = lines[0][2].as<int>();

@@ -6,7 +6,7 @@ using namespace rimo::schedule;
 
 namespace {
 
-class CustomPatternDosesTest : public test::ScheduleDbTest { };
+class CustomPatternDosesTest : public test::ScheduleDbTest {};
 
 } // namespace
 
@@ -18,7 +18,7 @@ TEST_F(CustomPatternDosesTest, ListedByOrderVaccineAndDose)
     std::vector<std::string> keys;
     for (size_t i = 0; i < 6; ++i)
         keys.push_back(rows[i].JNOMK + ":" + std::to_string(rows[i].WCD) + "/" + std::to_string(rows[i].RNO));
-    EXPECT_EQ(keys, (std::vector<std::string> { "10:10/1", "10:20/1", "10:30/1", "20:10/2", "20:20/2", "20:30/2" }));
+    EXPECT_EQ(keys, (std::vector<std::string>{"10:10/1", "10:20/1", "10:30/1", "20:10/2", "20:20/2", "20:30/2"}));
     EXPECT_EQ(rows[0].WNAME, "ヒブワクチン");
     EXPECT_EQ(rows[0].WSYURNM, "不活");
     EXPECT_EQ(rows[0].NINIMK, "定期");

@@ -12,14 +12,18 @@ using schedule::CustomPlanInput;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 class CustomPatternPlanTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("dokuji"));
-        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01'), (8,'生年月日なし',NULL)");
+        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01'), "
+                 "(8,'生年月日なし',NULL)");
     }
     std::map<std::string, std::string> planned(const CustomPatternPlanner& p)
     {
@@ -43,22 +47,31 @@ TEST_F(CustomPatternPlanTest, SeedPatternTwoFromTheFirstVisit)
     const auto p = planned(planner);
     const std::map<std::string, std::string> expected = {
         // The first doses wait for the four-component vaccine's start age (3 months).
-        {"10/1", "2020-07-01"}, {"20/1", "2020-07-01"}, {"30/1", "2020-07-01"},
+        {"10/1", "2020-07-01"},
+        {"20/1", "2020-07-01"},
+        {"30/1", "2020-07-01"},
         // Four weeks after dose 1, longer than the 7-day wait of the inactivated kind.
-        {"10/2", "2020-07-29"}, {"20/2", "2020-07-29"}, {"30/2", "2020-07-29"},
-        {"10/3", "2020-08-26"}, {"20/3", "2020-08-26"}, {"30/3", "2020-08-26"},
+        {"10/2", "2020-07-29"},
+        {"20/2", "2020-07-29"},
+        {"30/2", "2020-07-29"},
+        {"10/3", "2020-08-26"},
+        {"20/3", "2020-08-26"},
+        {"30/3", "2020-08-26"},
         // BCG: 7 days after the inactivated group.
         {"40/1", "2020-09-02"},
         // Hib and PCV dose 4 not before month age 12.
-        {"10/4", "2021-04-01"}, {"20/4", "2021-04-01"}, {"30/4", "2021-04-01"},
+        {"10/4", "2021-04-01"},
+        {"20/4", "2021-04-01"},
+        {"30/4", "2021-04-01"},
         {"50/1", "2021-04-08"},
         // 28 days after MR, a live vaccine.
         {"60/1", "2021-05-06"},
     };
     EXPECT_EQ(p, expected);
     ASSERT_EQ(planner.FKNO(), 1);
-    const auto h = db->exec("SELECT TO_CHAR(\"STRDTE\",'YYYY-MM-DD'), TO_CHAR(\"SCDTE\",'YYYY-MM-DD'), \"BIKO\", \"DOUJI\""
-                            " FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1");
+    const auto h = db->exec(
+        "SELECT TO_CHAR(\"STRDTE\",'YYYY-MM-DD'), TO_CHAR(\"SCDTE\",'YYYY-MM-DD'), \"BIKO\", \"DOUJI\""
+        " FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1");
     EXPECT_EQ(h[0][0].as<std::string>(), "2020-06-01"); // the date typed, not the moved first date
     EXPECT_EQ(h[0][1].as<std::string>(), "2020-05-20");
     EXPECT_EQ(h[0][2].as<std::string>(), "独自");
@@ -91,7 +104,11 @@ TEST_F(CustomPatternPlanTest, ClosedDaysShiftDatesButNotTheRules)
 TEST_F(CustomPatternPlanTest, RefusalsAndQuestions)
 {
     using Focus = CustomPatternPlanner::Focus;
-    struct Case { CustomPlanInput in; const char* text; Focus focus; };
+    struct Case {
+        CustomPlanInput in;
+        const char* text;
+        Focus focus;
+    };
     const Case cases[] = {
         {{0, d("2020-06-01"), 2, ""}, "患者が指定されていません。", Focus::Patient},
         {{9, d("2020-06-01"), 2, ""}, "存在しない患者番号です。", Focus::Patient},

@@ -13,13 +13,13 @@ namespace rimo::test {
 class FailingStatement {
 public:
     FailingStatement(db::Database& db, std::string table, const std::string& event, const std::string& condition)
-        : db_(db)
-        , table_(std::move(table))
+        : db_(db), table_(std::move(table))
     {
-        db_.exec("CREATE OR REPLACE FUNCTION \"RIMO\".rimo_test_fail() RETURNS trigger AS $$ BEGIN IF " + condition
+        db_.exec(
+            "CREATE OR REPLACE FUNCTION \"RIMO\".rimo_test_fail() RETURNS trigger AS $$ BEGIN IF " + condition
             + " THEN RAISE EXCEPTION 'broken on purpose'; END IF; RETURN COALESCE(NEW, OLD); END $$ LANGUAGE plpgsql");
         db_.exec("CREATE TRIGGER rimo_test_fail BEFORE " + event + " ON \"RIMO\".\"" + table_
-            + "\" FOR EACH ROW EXECUTE FUNCTION \"RIMO\".rimo_test_fail()");
+                 + "\" FOR EACH ROW EXECUTE FUNCTION \"RIMO\".rimo_test_fail()");
     }
     ~FailingStatement()
     {
@@ -56,19 +56,19 @@ protected:
         for (size_t i = 0; i < dates.size(); ++i)
             db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
                       " VALUES (:KNO, :WCD, :RNO, TO_DATE(:SDTE,'YYYY-MM-DD'), :JFLG, :WPTN)",
-                db::Params()
-                    .set("KNO", kno)
-                    .set("WCD", wcd)
-                    .set("RNO", int(i) + 1)
-                    .set("SDTE", day(dates[i]))
-                    .set("JFLG", jflg)
-                    .set("WPTN", wptn));
+                      db::Params()
+                          .set("KNO", kno)
+                          .set("WCD", wcd)
+                          .set("RNO", int(i) + 1)
+                          .set("SDTE", day(dates[i]))
+                          .set("JFLG", jflg)
+                          .set("WPTN", wptn));
     }
 
     // An editor as the list opens it, with vaccine `pick` chosen (0: none)
     // and the given dates in rows 1, 2, ... (no automatic dates).
-    schedule::SingleVaccineEditor& open(
-        int mode, int kno, int pick, const char* start = nullptr, const std::vector<const char*>& more = {})
+    schedule::SingleVaccineEditor& open(int mode, int kno, int pick, const char* start = nullptr,
+                                        const std::vector<const char*>& more = {})
     {
         ed.emplace(db(), prompter, clock);
         ed->FUPDKBN = mode;
@@ -83,8 +83,7 @@ protected:
         if (start) {
             EXPECT_TRUE(ed->setDate(1, day(start)));
         }
-        for (size_t i = 0; i < more.size(); ++i)
-            EXPECT_TRUE(ed->setDate(int(i) + 2, day(more[i])));
+        for (size_t i = 0; i < more.size(); ++i) EXPECT_TRUE(ed->setDate(int(i) + 2, day(more[i])));
         return *ed;
     }
 
@@ -92,11 +91,10 @@ protected:
     std::string snapshot()
     {
         std::string s;
-        for (const char* sql : { "SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" ORDER BY \"KNO\"",
-                 "SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" ORDER BY \"KNO\", \"WCD\", \"RNO\"" })
+        for (const char* sql : {"SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" ORDER BY \"KNO\"",
+                                "SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" ORDER BY \"KNO\", \"WCD\", \"RNO\""})
             for (const auto& r : db().exec(sql)) {
-                for (const auto& f : r)
-                    s += (f.is_null() ? "NULL" : f.c_str()) + std::string("|");
+                for (const auto& f : r) s += (f.is_null() ? "NULL" : f.c_str()) + std::string("|");
                 s += "\n";
             }
         return s;
@@ -107,7 +105,7 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : db().exec("SELECT TO_CHAR(\"SDTE\",'YYYY-MM-DD') FROM \"RIMO\".\"D_VAKZINMSC\""
                                        " WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD ORDER BY \"RNO\"",
-                 db::Params().set("KNO", kno).set("WCD", wcd)))
+                                       db::Params().set("KNO", kno).set("WCD", wcd)))
             out.push_back(r[0].c_str());
         return out;
     }
@@ -115,8 +113,7 @@ protected:
     std::vector<std::string> rowDates(int n)
     {
         std::vector<std::string> out;
-        for (int i = 1; i <= n; ++i)
-            out.push_back(ed->date(i).iso());
+        for (int i = 1; i <= n; ++i) out.push_back(ed->date(i).iso());
         return out;
     }
 

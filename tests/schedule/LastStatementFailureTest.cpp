@@ -83,7 +83,9 @@ TEST(LastStatementFailure, EveryWriteIsAllOrNothing)
              return editor.save("変更");
          }},
         {"custom pattern copy", "M_DYSCM", "INSERT", "コピーに失敗しました。",
-         [](db::Database& db, Prompter& p) { return CustomPatternList(db, p).copy({1, "初回のみ同時接種せず"}).has_value(); }},
+         [](db::Database& db, Prompter& p) {
+             return CustomPatternList(db, p).copy({1, "初回のみ同時接種せず"}).has_value();
+         }},
         {"new patient", "M_KANJA", "INSERT", "更新に失敗しました。",
          [](db::Database& db, Prompter& p) {
              Patient pt;
@@ -102,7 +104,9 @@ TEST(LastStatementFailure, EveryWriteIsAllOrNothing)
         {"patient deletion", "M_KANJA", "DELETE", "削除に失敗しました。",
          [](db::Database& db, Prompter& p) { return PatientRegister(db, p, false).remove(7); }},
         {"new user", "M_USER", "INSERT", "更新に失敗しました。",
-         [](db::Database& db, Prompter& p) { return UserMaster(db, p).save({"taro", "pw", "太郎", "たろう"}); }},
+         [](db::Database& db, Prompter& p) {
+             return UserMaster(db, p).save({"taro", "pw", "太郎", "たろう"});
+         }},
         {"changed user", "M_USER", "UPDATE", "更新に失敗しました。",
          [](db::Database& db, Prompter& p) {
              UserMaster users(db, p);
@@ -116,7 +120,9 @@ TEST(LastStatementFailure, EveryWriteIsAllOrNothing)
              return users.remove(users.find("admin"), "taro");
          }},
         {"new vaccine kind", "M_VAKZINSYU", "INSERT", "登録に失敗しました。",
-         [](db::Database& db, Prompter& p) { return VaccineKindMaster(db, p).save({40, "新種別", "新", 1, 2}); }},
+         [](db::Database& db, Prompter& p) {
+             return VaccineKindMaster(db, p).save({40, "新種別", "新", 1, 2});
+         }},
         {"changed vaccine kind", "M_VAKZINSYU", "UPDATE", "登録に失敗しました。",
          [](db::Database& db, Prompter& p) {
              VaccineKindMaster kinds(db, p);
@@ -156,7 +162,8 @@ TEST(LastStatementFailure, EveryWriteIsAllOrNothing)
         db::Database db(test::TestCluster::instance().createSetupDatabase("last"));
         db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01')");
         db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (1,7,0)");
-        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES (1,10,1,'2020-06-01',0,10)");
+        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES "
+                "(1,10,1,'2020-06-01',0,10)");
         // A kind no vaccine uses and a vaccine without patterns: both may be deleted.
         db.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" VALUES (30,'未使用','未',0,0)");
         db.exec("INSERT INTO \"RIMO\".\"M_VAKZIN\" VALUES (900,'ﾐｼﾖｳ','未使用','未使',20,0,0,'未')");

@@ -22,7 +22,10 @@ using schedule::StoredLine;
 
 namespace {
 
-Date d(const char* iso) { return *Date::parse(iso); }
+Date d(const char* iso)
+{
+    return *Date::parse(iso);
+}
 
 // Answers every question Yes; `whileAsked` runs before the answer, as if
 // another workstation wrote while the question was open.
@@ -48,8 +51,9 @@ protected:
         other = std::make_unique<db::Database>(conninfo);
         other->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"KANA\",\"SEX\",\"BIRTH\")"
                     " VALUES (7,'山田','ヤマダ',0,'2020-04-01')");
-        other->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\","
-                    "\"DMAX\",\"STRDTE\") VALUES (1,7,'2020-05-01',0,'',1,0,0,'2020-06-01')");
+        other->exec(
+            "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\","
+            "\"DMAX\",\"STRDTE\") VALUES (1,7,'2020-05-01',0,'',1,0,0,'2020-06-01')");
         reset();
     }
 
@@ -94,7 +98,7 @@ protected:
     std::string conninfo;
     std::unique_ptr<db::Database> mine, other;
     AnsweringPrompter prompter;
-    FixedClock clock {{d("2020-06-01"), 9 * 3600}};
+    FixedClock clock{{d("2020-06-01"), 9 * 3600}};
 };
 
 } // namespace
@@ -146,7 +150,8 @@ TEST_F(LostUpdate, EveryWriterRefusesWhenTheLinesItReadHaveChanged)
     const auto recordSeen = [&](int wcd, int rno, const char* sdte) {
         return [&, wcd, rno, sdte]() -> std::function<bool()> {
             return [&, wcd, rno, sdte] {
-                return Recording(*mine, prompter, clock).Proc_Jissi(1, wcd, rno, 1, StoredLine{wcd, rno, d(sdte), 0, {}, 10});
+                return Recording(*mine, prompter, clock)
+                    .Proc_Jissi(1, wcd, rno, 1, StoredLine{wcd, rno, d(sdte), 0, {}, 10});
             };
         };
     };
@@ -205,7 +210,10 @@ TEST_F(LostUpdate, TwoRoomsRecordingDifferentDosesOfOneVisitBothSucceed)
 TEST_F(LostUpdate, TwoPostponementsAtOnceGiveTheWinnersResultOrBothNeverAMix)
 {
     // Moving the second visit and, at once, the third.
-    struct Move { const char* from; const char* to; };
+    struct Move {
+        const char* from;
+        const char* to;
+    };
     const Move moves[2] = {{"2020-06-29", "2020-07-06"}, {"2020-07-27", "2020-08-10"}};
     const auto postpone = [&](db::Database& db, ScriptedPrompter& p, const Move& m) {
         schedule::Postponement post(db, p);

@@ -15,7 +15,7 @@ protected:
     {
         const auto r = db().exec("SELECT \"KFLG\", \"KDTE\" IS NOT NULL AND \"KDTE\"::date = current_date,"
                                  " TO_CHAR(\"STRDTE\",'YYYY-MM-DD') FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO",
-            db::Params().set("KNO", kno));
+                                 db::Params().set("KNO", kno));
         if (r.empty()) return "none";
         return std::string(r[0][0].c_str()) + "|" + r[0][1].c_str() + "|" + r[0][2].c_str();
     }
@@ -40,7 +40,7 @@ TEST_F(ManualSchedule, ThePatientIsLockedFromTheFirstVaccineUntilTheLastIsRemove
     EXPECT_TRUE(list.canAdd());
 
     // The editor adds Hib and creates the schedule.
-    auto& e = open(1, list.FKNO, 10, "2020-06-01", { "2020-06-29", "2020-07-27", "2021-04-01" });
+    auto& e = open(1, list.FKNO, 10, "2020-06-01", {"2020-06-29", "2020-07-27", "2021-04-01"});
     ASSERT_TRUE(e.Func_BefCheck([](const auto&) { return true; }));
     ASSERT_TRUE(e.Func_Update());
     list.Proc_AfterAdd(e.FKNO);
@@ -76,17 +76,17 @@ TEST_F(ManualSchedule, ThePatientIsLockedFromTheFirstVaccineUntilTheLastIsRemove
 TEST_F(ManualSchedule, ChangeRefusals)
 {
     header(1, 7, "2020-06-01");
-    lines(1, 10, 10, { "2020-06-01", "2020-06-29", "2020-07-27" }); // pattern 10 has four doses
-    lines(1, 20, 10, { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01" });
+    lines(1, 10, 10, {"2020-06-01", "2020-06-29", "2020-07-27"}); // pattern 10 has four doses
+    lines(1, 20, 10, {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"});
     struct Case {
         int wcd, wptn;
         std::string text; // empty: may be changed
     };
     const Case cases[] = {
-        { 20, 99, "ワクチンパターンが削除されています。修正できません" },
-        { 30, 10, "ワクチンスケジュールが削除されています。修正できません" },
-        { 10, 10, "作成時と接種回数が変更になっているため修正できません" },
-        { 20, 10, "" },
+        {20, 99, "ワクチンパターンが削除されています。修正できません"},
+        {30, 10, "ワクチンスケジュールが削除されています。修正できません"},
+        {10, 10, "作成時と接種回数が変更になっているため修正できません"},
+        {20, 10, ""},
     };
     ManualScheduleList list(db(), prompter);
     list.FKNO = 1;
@@ -103,7 +103,7 @@ TEST_F(ManualSchedule, NothingLeftToAdd)
 {
     header(1, 7, "2020-06-01");
     for (const auto& r : db().exec("SELECT \"WCD\" FROM \"RIMO\".\"M_VAKZIN\""))
-        lines(1, r[0].as<int>(), 10, { "2020-06-01" });
+        lines(1, r[0].as<int>(), 10, {"2020-06-01"});
     ManualScheduleList list(db(), prompter);
     list.FKNO = 1;
     ASSERT_TRUE(list.Proc_Init());
@@ -121,17 +121,17 @@ TEST_F(ManualSchedule, RemovingAVaccineKeepsTheHeaderRight)
         std::string flags; // KFLG | KDTE today | STRDTE
     };
     const Case cases[] = {
-        { "open doses remain", true, 10, "0|f|2020-09-07" },
-        { "a given vaccine goes", true, 40, "0|f|2020-06-01" },
-        { "only given doses remain", false, 10, "1|t|2020-09-07" },
+        {"open doses remain", true, 10, "0|f|2020-09-07"},
+        {"a given vaccine goes", true, 40, "0|f|2020-06-01"},
+        {"only given doses remain", false, 10, "1|t|2020-09-07"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         header(1, 7, "2020-06-01");
-        lines(1, 10, 10, { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01" });
-        lines(1, 40, 10, { "2020-09-07" }, 1);
-        lines(1, 50, 10, { "2021-04-01" }, c.mrOpen ? 0 : 1);
+        lines(1, 10, 10, {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"});
+        lines(1, 40, 10, {"2020-09-07"}, 1);
+        lines(1, 50, 10, {"2021-04-01"}, c.mrOpen ? 0 : 1);
         ManualScheduleList list(db(), prompter);
         list.FKNO = 1;
         ASSERT_TRUE(list.Proc_Init());

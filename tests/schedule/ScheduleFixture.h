@@ -24,7 +24,7 @@ inline void addPatient(db::Database& db, int id, Date birth)
 {
     db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\")"
             " VALUES (:ID, 'テスト', 'テスト', 0, TO_DATE(:BIRTH,'YYYY-MM-DD'))",
-        db::Params().set("ID", id).set("BIRTH", birth));
+            db::Params().set("ID", id).set("BIRTH", birth));
 }
 
 // Every day from `from` to `to` (inclusive) closed; only Saturdays and
@@ -34,7 +34,7 @@ inline void closeDays(db::Database& db, Date from, Date to, bool weekendsOnly = 
     db.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\")"
             " SELECT g FROM generate_series(CAST(:F AS date), CAST(:T AS date), interval '1 day') g"
             " WHERE NOT CAST(:W AS boolean) OR EXTRACT(ISODOW FROM g) >= 6 ON CONFLICT DO NOTHING",
-        db::Params().set("F", from).set("T", to).set("W", weekendsOnly ? "true" : "false"));
+            db::Params().set("F", from).set("T", to).set("W", weekendsOnly ? "true" : "false"));
 }
 
 // Target vaccines with their names from the masters, in the given order.
@@ -42,9 +42,9 @@ inline std::vector<schedule::TargetVaccine> targets(db::Database& db, const std:
 {
     std::vector<schedule::TargetVaccine> out;
     for (int c : codes) {
-        const auto r
-            = db.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", c));
-        out.push_back({ c, r.empty() ? std::string("ワクチン") + std::to_string(c) : db::textOf(r[0][0]) });
+        const auto r = db.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD",
+                               db::Params().set("WCD", c));
+        out.push_back({c, r.empty() ? std::string("ワクチン") + std::to_string(c) : db::textOf(r[0][0])});
     }
     return out;
 }
@@ -53,8 +53,7 @@ inline std::vector<schedule::TargetVaccine> targets(db::Database& db, const std:
 inline std::map<int, std::vector<std::string>> datesByVaccine(const std::vector<schedule::PlannedDose>& doses)
 {
     std::map<int, std::vector<std::string>> out;
-    for (const auto& d : doses)
-        out[d.WCD].push_back(d.SDTE.iso());
+    for (const auto& d : doses) out[d.WCD].push_back(d.SDTE.iso());
     return out;
 }
 
@@ -94,7 +93,7 @@ protected:
 
     std::optional<db::Database> db_;
     ScriptedPrompter prompter;
-    FixedClock clock { DateTime { day("2020-05-20"), 36000 } };
+    FixedClock clock{DateTime{day("2020-05-20"), 36000}};
 };
 
 } // namespace rimo::test

@@ -15,8 +15,8 @@ protected:
     void twoVaccines()
     {
         header(1, 7, "2020-06-01", "元");
-        lines(1, 10, 10, { "2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01" });
-        lines(1, 40, 10, { "2020-09-07" }, 1);
+        lines(1, 10, 10, {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"});
+        lines(1, 40, 10, {"2020-09-07"}, 1);
     }
     bool save(int mode, int kno, int pick, const char* start, const std::vector<const char*>& more)
     {
@@ -54,24 +54,24 @@ TEST_F(ScheduleWriteFailure, TheLastStatementFailsAndNothingChanges)
         std::function<void()> setup;
         std::function<bool()> write;
     };
-    const std::vector<const char*> pcv = { "2020-06-29", "2020-07-27", "2021-04-01" };
+    const std::vector<const char*> pcv = {"2020-06-29", "2020-07-27", "2021-04-01"};
     const Case cases[] = {
-        { "new schedule: last line", "D_VAKZINMSC", "INSERT", "NEW.\"RNO\" = 4", [] {},
-            [&] { return save(1, 0, 20, "2020-06-01", pcv); } },
-        { "added vaccine: last line", "D_VAKZINMSC", "INSERT", "NEW.\"RNO\" = 4", [&] { twoVaccines(); },
-            [&] { return save(1, 1, 20, "2020-06-01", pcv); } },
-        { "changed dates: last line", "D_VAKZINMSC", "UPDATE", "NEW.\"RNO\" = 4", [&] { twoVaccines(); },
-            [&] {
-                return save(2, 1, 10, "2020-06-08", { "2020-07-06", "2020-08-03", "2021-04-08" });
-            } },
-        { "removed vaccine: header update", "D_VAKZINHSC", "UPDATE", "true", [&] { twoVaccines(); },
-            [&] { return remove(1, 10); } },
-        { "removed last vaccine: header delete", "D_VAKZINHSC", "DELETE", "true",
-            [&] {
-                header(1, 7, "2020-09-07");
-                lines(1, 40, 10, { "2020-09-07" });
-            },
-            [&] { return remove(1, 40); } },
+        {"new schedule: last line", "D_VAKZINMSC", "INSERT", "NEW.\"RNO\" = 4", [] {},
+         [&] { return save(1, 0, 20, "2020-06-01", pcv); }},
+        {"added vaccine: last line", "D_VAKZINMSC", "INSERT", "NEW.\"RNO\" = 4", [&] { twoVaccines(); },
+         [&] { return save(1, 1, 20, "2020-06-01", pcv); }},
+        {"changed dates: last line", "D_VAKZINMSC", "UPDATE", "NEW.\"RNO\" = 4", [&] { twoVaccines(); },
+         [&] {
+             return save(2, 1, 10, "2020-06-08", {"2020-07-06", "2020-08-03", "2021-04-08"});
+         }},
+        {"removed vaccine: header update", "D_VAKZINHSC", "UPDATE", "true", [&] { twoVaccines(); },
+         [&] { return remove(1, 10); }},
+        {"removed last vaccine: header delete", "D_VAKZINHSC", "DELETE", "true",
+         [&] {
+             header(1, 7, "2020-09-07");
+             lines(1, 40, 10, {"2020-09-07"});
+         },
+         [&] { return remove(1, 40); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

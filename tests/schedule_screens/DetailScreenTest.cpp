@@ -28,8 +28,8 @@ protected:
     }
     static std::vector<bool> actions(const TFrmMeiVakzin& screen)
     {
-        return { screen.bbtnJissi->isEnabled(), screen.mnuJissi->isVisible(), screen.bbtnTorikesi->isEnabled(),
-            screen.mnuTorikesi->isVisible(), screen.bbtnEnki->isEnabled() };
+        return {screen.bbtnJissi->isEnabled(), screen.mnuJissi->isVisible(), screen.bbtnTorikesi->isEnabled(),
+                screen.mnuTorikesi->isVisible(), screen.bbtnEnki->isEnabled()};
     }
 };
 
@@ -38,8 +38,7 @@ protected:
 TEST_F(DetailScreen, HeaderFiltersAgeAndRecording)
 {
     addPatient(7, day("2020-03-15"));
-    addSchedule(
-        9, 7, { { 10, 1, day("2021-06-10") }, { 10, 2, day("2021-06-15") }, { 30, 1, day("2022-01-10") } }, "メモ");
+    addSchedule(9, 7, {{10, 1, day("2021-06-10")}, {10, 2, day("2021-06-15")}, {30, 1, day("2022-01-10")}}, "メモ");
     TFrmMeiVakzin screen(*context);
     screen.FKNO = 9;
     test::showActive(&screen);
@@ -53,13 +52,13 @@ TEST_F(DetailScreen, HeaderFiltersAgeAndRecording)
     EXPECT_EQ(screen.lblSCDTE->text(), "2024-01-05");
     EXPECT_EQ(screen.lblSTRDTE->text(), "2021-06-10");
     EXPECT_EQ(screen.lblENDDTE->text(), "2022-01-10");
-    EXPECT_EQ(test::comboTexts(screen.cmbVakzin), (QStringList { "全て", "ヒブワクチン", "４種混合" }));
+    EXPECT_EQ(test::comboTexts(screen.cmbVakzin), (QStringList{"全て", "ヒブワクチン", "４種混合"}));
     EXPECT_FALSE(screen.cbKflg->isChecked());
-    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList { "2021/06/10", "2021/06/15", "2022/01/10" }));
+    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList{"2021/06/10", "2021/06/15", "2022/01/10"}));
     test::shot(&screen, "FrmMeiVakzin");
 
     // The age follows the current row.
-    const char* ages[] = { "1才2ヶ月", "1才3ヶ月", "1才9ヶ月" };
+    const char* ages[] = {"1才2ヶ月", "1才3ヶ月", "1才9ヶ月"};
     for (int r = 0; r < 3; ++r) {
         screen.dbgMei->setCurrentIndex(screen.model->index(r, 0));
         EXPECT_EQ(screen.lblAGE->text(), ages[r]);
@@ -67,21 +66,21 @@ TEST_F(DetailScreen, HeaderFiltersAgeAndRecording)
 
     // Dose 2 while dose 1 is open: the question, then the row stays current.
     screen.dbgMei->setCurrentIndex(screen.model->index(1, 0));
-    EXPECT_EQ(actions(screen), (std::vector<bool> { true, true, false, false, true }));
+    EXPECT_EQ(actions(screen), (std::vector<bool>{true, true, false, false, true}));
     prompter.queueAnswer(true);
     screen.bbtnJissi->click();
-    EXPECT_EQ(
-        said(), std::vector<std::string> { "information|実施処理|2021/06/10未接種ですが今回実施してよろしいですか？" });
+    EXPECT_EQ(said(),
+              std::vector<std::string>{"information|実施処理|2021/06/10未接種ですが今回実施してよろしいですか？"});
     EXPECT_EQ(jflg(9, 10, 2), 1);
     EXPECT_EQ(screen.dbgMei->currentRow(), 1);
-    EXPECT_EQ(test::columnTexts(*screen.model, 5), (QStringList { "", "済", "" }));
-    EXPECT_EQ(actions(screen), (std::vector<bool> { false, false, true, true, true }));
+    EXPECT_EQ(test::columnTexts(*screen.model, 5), (QStringList{"", "済", ""}));
+    EXPECT_EQ(actions(screen), (std::vector<bool>{false, false, true, true, true}));
 
     // Hiding given doses and the vaccine filter read the list again.
     screen.cbKflg->click();
-    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList { "2021/06/10", "2022/01/10" }));
+    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList{"2021/06/10", "2022/01/10"}));
     screen.cmbVakzin->setCurrentIndex(2);
-    EXPECT_EQ(test::columnTexts(*screen.model, 1), QStringList { "４種混合" });
+    EXPECT_EQ(test::columnTexts(*screen.model, 1), QStringList{"４種混合"});
     screen.cbKflg->click();
     screen.cmbVakzin->setCurrentIndex(1);
     EXPECT_EQ(screen.model->rowCount(), 2);
@@ -107,20 +106,20 @@ TEST_F(DetailScreen, ClosesOnAGoneHeaderOrAScheduleWithoutLines)
         int kno;
         const char* text;
     };
-    for (const Case c : { Case { 99, "データが削除されました。" }, Case { 10, "明細データが削除されました。" } }) {
+    for (const Case c : {Case{99, "データが削除されました。"}, Case{10, "明細データが削除されました。"}}) {
         prompter.clear();
         TFrmMeiVakzin screen(*context);
         screen.FKNO = c.kno;
         screen.show();
         EXPECT_TRUE(test::closesSoon(&screen)) << c.kno;
-        EXPECT_EQ(said(), std::vector<std::string> { std::string("warning|ワクチン接種スケジュール|") + c.text });
+        EXPECT_EQ(said(), std::vector<std::string>{std::string("warning|ワクチン接種スケジュール|") + c.text});
     }
 }
 
 TEST_F(DetailScreen, PostponementAndPrintFromTheDetail)
 {
     addPatient(3, day("2024-01-10"));
-    addSchedule(11, 3, { { 10, 1, day("2024-03-11"), 1 }, { 10, 2, day("2024-04-08") } });
+    addSchedule(11, 3, {{10, 1, day("2024-03-11"), 1}, {10, 2, day("2024-04-08")}});
     TFrmMeiVakzin screen(*context);
     screen.FKNO = 11;
     test::showActive(&screen);
@@ -136,9 +135,9 @@ TEST_F(DetailScreen, PostponementAndPrintFromTheDetail)
         dialog->bbtnExec->click();
     });
     screen.bbtnEnki->click();
-    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList { "2024/03/11", "2024/04/22" }));
+    EXPECT_EQ(test::columnTexts(*screen.model, 4), (QStringList{"2024/03/11", "2024/04/22"}));
     EXPECT_EQ(screen.lblENDDTE->text(), "2024-04-08"); // as read when the screen opened
-    EXPECT_EQ(test::columnTexts(*screen.model, 5), (QStringList { "済", "" }));
+    EXPECT_EQ(test::columnTexts(*screen.model, 5), (QStringList{"済", ""}));
 
     test::onNextModalOf<print::TFrmPrnSC>([](print::TFrmPrnSC* dialog) {
         EXPECT_EQ(dialog->FKNO, 11);

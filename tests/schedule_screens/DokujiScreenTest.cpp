@@ -36,8 +36,8 @@ TEST_F(DokujiScreen, CreatesTheScheduleOfAPattern)
     TFrmDokujiSC screen(*context);
     test::showActive(&screen);
     EXPECT_EQ(test::comboTexts(screen.cmbDokuji),
-        (QStringList { "初回のみ同時接種せず", "初回から同時接種", "同時接種せず",
-            "初回から同時接種（同時接種二つまで）", "初回のみ同時接種せず（同時接種二つまで）" }));
+              (QStringList{"初回のみ同時接種せず", "初回から同時接種", "同時接種せず",
+                           "初回から同時接種（同時接種二つまで）", "初回のみ同時接種せず（同時接種二つまで）"}));
     EXPECT_EQ(screen.cmbDokuji->currentIndex(), -1);
     EXPECT_EQ(screen.model->rowCount(), 0);
     EXPECT_GE(screen.dtpSDte->date(), db::Func_GetServerDtm(db()).date);
@@ -58,16 +58,15 @@ TEST_F(DokujiScreen, CreatesTheScheduleOfAPattern)
     choosePattern(screen, 2);
     ASSERT_EQ(screen.model->rowCount(), 15);
     QStringList first;
-    for (int c = 0; c < 5; ++c)
-        first << screen.model->text(0, c);
-    EXPECT_EQ(first, (QStringList { "ヒブワクチン", "不活", "定期", "1", "10" }));
+    for (int c = 0; c < 5; ++c) first << screen.model->text(0, c);
+    EXPECT_EQ(first, (QStringList{"ヒブワクチン", "不活", "定期", "1", "10"}));
     EXPECT_EQ(screen.dbgMei->columnWidth(0), screen.dbgMei->width() - 298);
     EXPECT_EQ(screen.dbgMei->columnWidth(4), 60);
     test::shot(&screen, "FrmDokujiSC");
 
     screen.edtBiko->setText("独自メモ");
     screen.bbtnExec->click();
-    EXPECT_EQ(said(), std::vector<std::string> {});
+    EXPECT_EQ(said(), std::vector<std::string>{});
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(screen.FKNO, 1);
     const auto stored = lines(1);
@@ -81,7 +80,7 @@ TEST_F(DokujiScreen, CreatesTheScheduleOfAPattern)
     EXPECT_EQ(stored[8], "30/1 2024-04-10 0 10");
     EXPECT_EQ(count("SELECT COUNT(*) FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1 AND \"ID\" = 5"
                     " AND \"BIKO\" = '独自メモ' AND \"STRDTE\" = '2024-03-13'"),
-        1);
+              1);
 }
 
 TEST_F(DokujiScreen, RefusalsPointAtTheirField)
@@ -99,17 +98,16 @@ TEST_F(DokujiScreen, RefusalsPointAtTheirField)
     };
     const std::string title = "warning|接種スケジュール独自予定作成|";
     const Case cases[] = {
-        { "", "2024-03-11", 2, "患者が指定されていません。", Patient },
-        { "6", "2024-03-11", 2, "存在しない患者番号です。", Patient },
-        { "5", "2023-12-01", 2, "接種日が生年月日未満です。", Start },
-        { "5", "2024-03-11", 0, "独自予定パターンを選択してください。", Pattern },
+        {"", "2024-03-11", 2, "患者が指定されていません。", Patient},
+        {"6", "2024-03-11", 2, "存在しない患者番号です。", Patient},
+        {"5", "2023-12-01", 2, "接種日が生年月日未満です。", Start},
+        {"5", "2024-03-11", 0, "独自予定パターンを選択してください。", Pattern},
         // Two years old: the first Hib dose lies outside its pattern; No stores nothing.
-        { "5", "2026-03-02", 2, "ヒブワクチンの初回接種日が接種可能範囲外です。このまま作成してよろしいですか？",
-            None },
-        { "5", "2024-03-11", 2, "備考に制御文字が含まれています。", Note, "電話済\x1b[2J" },
+        {"5", "2026-03-02", 2, "ヒブワクチンの初回接種日が接種可能範囲外です。このまま作成してよろしいですか？", None},
+        {"5", "2024-03-11", 2, "備考に制御文字が含まれています。", Note, "電話済\x1b[2J"},
     };
-    const std::map<Field, QWidget*> fields { { Patient, screen.nedtID }, { Start, screen.dtpSDte },
-        { Pattern, screen.cmbDokuji }, { Note, screen.edtBiko } };
+    const std::map<Field, QWidget*> fields{
+        {Patient, screen.nedtID}, {Start, screen.dtpSDte}, {Pattern, screen.cmbDokuji}, {Note, screen.edtBiko}};
     for (const Case& c : cases) {
         prompter.clear();
         screen.nedtID->setText(QString::fromUtf8(c.id));
@@ -122,7 +120,7 @@ TEST_F(DokujiScreen, RefusalsPointAtTheirField)
         // The note's refusal must bring the focus back to it.
         (c.focus == Note ? static_cast<QWidget*>(screen.bbtnExec) : screen.edtBiko)->setFocus();
         screen.bbtnExec->click();
-        EXPECT_EQ(said(), std::vector<std::string> { title + c.said });
+        EXPECT_EQ(said(), std::vector<std::string>{title + c.said});
         EXPECT_TRUE(screen.isVisible());
         if (c.focus != None) {
             EXPECT_TRUE(fields.at(c.focus)->hasFocus()) << c.said;

@@ -21,8 +21,12 @@ protected:
         ScheduleScreens::SetUp();
         addPatient(3, day("2024-01-10"));
         addSchedule(8, 3,
-            { { 10, 1, day("2024-03-11") }, { 20, 1, day("2024-03-11") }, { 10, 2, day("2024-04-08") },
-                { 20, 2, day("2024-04-08") }, { 10, 3, day("2024-05-06") }, { 20, 3, day("2024-05-06") } });
+                    {{10, 1, day("2024-03-11")},
+                     {20, 1, day("2024-03-11")},
+                     {10, 2, day("2024-04-08")},
+                     {20, 2, day("2024-04-08")},
+                     {10, 3, day("2024-05-06")},
+                     {20, 3, day("2024-05-06")}});
     }
 };
 
@@ -34,7 +38,7 @@ TEST_F(EnkiScreen, ReplanningKeepsSharedDaysShared)
     dialog.FKNO = 8;
     dialog.FSDTE = day("2024-03-11");
     test::showActive(&dialog);
-    EXPECT_EQ(test::comboTexts(dialog.cmbBefDte), (QStringList { "2024/03/11", "2024/04/08", "2024/05/06" }));
+    EXPECT_EQ(test::comboTexts(dialog.cmbBefDte), (QStringList{"2024/03/11", "2024/04/08", "2024/05/06"}));
     EXPECT_EQ(dialog.cmbBefDte->currentIndex(), 0);
     EXPECT_EQ(dialog.dtpAftDte->date(), day("2024-03-11"));
     EXPECT_TRUE(dialog.dtpAftDte->hasFocus());
@@ -52,10 +56,10 @@ TEST_F(EnkiScreen, ReplanningKeepsSharedDaysShared)
     dialog.dtpAftDte->setDate(day("2024-03-25"));
     dialog.bbtnExec->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(said(), std::vector<std::string> {}); // re-planning reports nothing
+    EXPECT_EQ(said(), std::vector<std::string>{}); // re-planning reports nothing
     EXPECT_EQ(lines(8),
-        (std::vector<std::string> { "10/1 2024-03-26 0 10", "10/2 2024-04-23 0 10", "10/3 2024-05-21 0 10",
-            "20/1 2024-03-26 0 10", "20/2 2024-04-23 0 10", "20/3 2024-05-21 0 10" }));
+              (std::vector<std::string>{"10/1 2024-03-26 0 10", "10/2 2024-04-23 0 10", "10/3 2024-05-21 0 10",
+                                        "20/1 2024-03-26 0 10", "20/2 2024-04-23 0 10", "20/3 2024-05-21 0 10"}));
 }
 
 TEST_F(EnkiScreen, MovingOnlyOntoAClosedDayAsksFirst)
@@ -70,13 +74,13 @@ TEST_F(EnkiScreen, MovingOnlyOntoAClosedDayAsksFirst)
     // The same date is refused; the focus goes back to the new date.
     dialog.cmbBefDte->setFocus();
     dialog.bbtnExec->click();
-    EXPECT_EQ(said(), std::vector<std::string> { "warning|延期処理|変更日付が変更前日付と同じです。" });
+    EXPECT_EQ(said(), std::vector<std::string>{"warning|延期処理|変更日付が変更前日付と同じです。"});
     EXPECT_TRUE(dialog.dtpAftDte->hasFocus());
 
     closeDay(day("2024-04-15"));
     dialog.rdSinai->click();
     dialog.dtpAftDte->setDate(day("2024-04-15"));
-    for (const bool yes : { false, true }) {
+    for (const bool yes : {false, true}) {
         prompter.clear();
         prompter.queueAnswer(yes);
         dialog.bbtnExec->click();
@@ -91,6 +95,6 @@ TEST_F(EnkiScreen, MovingOnlyOntoAClosedDayAsksFirst)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     // Only that day's doses moved, even though the intervals after it are now short.
     EXPECT_EQ(lines(8),
-        (std::vector<std::string> { "10/1 2024-03-11 0 10", "10/2 2024-04-15 0 10", "10/3 2024-05-06 0 10",
-            "20/1 2024-03-11 0 10", "20/2 2024-04-15 0 10", "20/3 2024-05-06 0 10" }));
+              (std::vector<std::string>{"10/1 2024-03-11 0 10", "10/2 2024-04-15 0 10", "10/3 2024-05-06 0 10",
+                                        "20/1 2024-03-11 0 10", "20/2 2024-04-15 0 10", "20/3 2024-05-06 0 10"}));
 }

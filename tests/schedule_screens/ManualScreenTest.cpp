@@ -34,7 +34,7 @@ protected:
     }
     static std::vector<bool> listButtons(const TFrmManualSC& screen)
     {
-        return { screen.bbtnUpd->isEnabled(), screen.bbtnDel->isEnabled(), screen.bbtnShosai->isEnabled() };
+        return {screen.bbtnUpd->isEnabled(), screen.bbtnDel->isEnabled(), screen.bbtnShosai->isEnabled()};
     }
 };
 
@@ -68,8 +68,8 @@ TEST_F(ManualScreen, TheFirstVaccineLocksThePatientAndTheLastOneUnlocksIt)
     screen.bbtnAdd->click();
     EXPECT_EQ(screen.FKNO, 1);
     EXPECT_FALSE(screen.nedtID->isEnabled());
-    EXPECT_EQ(test::columnTexts(*screen.model, 1), QStringList { "ＢＣＧ" });
-    EXPECT_EQ(test::columnTexts(*screen.model, 4), QStringList { "2024/06/10" });
+    EXPECT_EQ(test::columnTexts(*screen.model, 1), QStringList{"ＢＣＧ"});
+    EXPECT_EQ(test::columnTexts(*screen.model, 4), QStringList{"2024/06/10"});
     EXPECT_EQ(listButtons(screen), std::vector<bool>(3, true));
     EXPECT_EQ(screen.dbgMei->currentRow(), 0);
     test::shot(&screen, "FrmManualSC");
@@ -84,7 +84,7 @@ TEST_F(ManualScreen, TheFirstVaccineLocksThePatientAndTheLastOneUnlocksIt)
         editor->bbtnExec->click();
     });
     screen.bbtnUpd->click();
-    EXPECT_EQ(test::columnTexts(*screen.model, 4), QStringList { "2024/06/17" });
+    EXPECT_EQ(test::columnTexts(*screen.model, 4), QStringList{"2024/06/17"});
     EXPECT_EQ(screen.dbgMei->currentRow(), 0);
 
     // "詳細表示": the detail of this schedule.
@@ -100,8 +100,8 @@ TEST_F(ManualScreen, TheFirstVaccineLocksThePatientAndTheLastOneUnlocksIt)
     prompter.queueAnswer(true);
     screen.bbtnDel->click();
     EXPECT_EQ(said(),
-        std::vector<std::string> {
-            "information|小児ワクチン接種スケジュール|ＢＣＧをスケジュールから削除してよろしいですか？" });
+              std::vector<std::string>{
+                  "information|小児ワクチン接種スケジュール|ＢＣＧをスケジュールから削除してよろしいですか？"});
     EXPECT_FALSE(headerExists(1));
     EXPECT_EQ(screen.FKNO, 0);
     EXPECT_TRUE(screen.nedtID->isEnabled());
@@ -112,9 +112,12 @@ TEST_F(ManualScreen, TheFirstVaccineLocksThePatientAndTheLastOneUnlocksIt)
 TEST_F(ManualScreen, ChangeIsRefusedWhenTheStoredLinesNoLongerMatch)
 {
     addSchedule(4, 3,
-        { { 10, 1, day("2024-03-11") }, { 10, 2, day("2024-04-08") }, { 10, 3, day("2024-05-13") },
-            { 20, 1, day("2024-03-11"), 0, 99 }, { 40, 1, day("2024-07-01") } },
-        "備考の文");
+                {{10, 1, day("2024-03-11")},
+                 {10, 2, day("2024-04-08")},
+                 {10, 3, day("2024-05-13")},
+                 {20, 1, day("2024-03-11"), 0, 99},
+                 {40, 1, day("2024-07-01")}},
+                "備考の文");
     TFrmManualSC screen(*context);
     screen.FKNO = 4;
     test::showActive(&screen);
@@ -131,26 +134,26 @@ TEST_F(ManualScreen, ChangeIsRefusedWhenTheStoredLinesNoLongerMatch)
         const char* text;
     };
     const Case cases[] = {
-        { 20, "ワクチンパターンが削除されています。修正できません" },
-        { 40, "ワクチンスケジュールが削除されています。修正できません" },
-        { 10, "作成時と接種回数が変更になっているため修正できません" },
+        {20, "ワクチンパターンが削除されています。修正できません"},
+        {40, "ワクチンスケジュールが削除されています。修正できません"},
+        {10, "作成時と接種回数が変更になっているため修正できません"},
     };
     for (const Case& c : cases) {
         prompter.clear();
         selectVaccine(screen, c.wcd);
         screen.bbtnUpd->click(); // opens no editor
-        EXPECT_EQ(said(), std::vector<std::string> { std::string("warning|小児ワクチン接種スケジュール|") + c.text });
+        EXPECT_EQ(said(), std::vector<std::string>{std::string("warning|小児ワクチン接種スケジュール|") + c.text});
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(ManualScreen, ColumnWidthsFollowTheGrid)
 {
-    addSchedule(4, 3, { { 10, 1, day("2024-03-11"), 1 } });
+    addSchedule(4, 3, {{10, 1, day("2024-03-11"), 1}});
     TFrmManualSC screen(*context);
     screen.FKNO = 4;
     test::showActive(&screen);
-    for (const int width : { 900, 300 }) {
+    for (const int width : {900, 300}) {
         screen.dbgMei->resize(width, 200);
         QApplication::processEvents();
         const int w = screen.dbgMei->width();
@@ -161,5 +164,5 @@ TEST_F(ManualScreen, ColumnWidthsFollowTheGrid)
         EXPECT_EQ(screen.dbgMei->columnWidth(5), 42);
         EXPECT_EQ(screen.dbgMei->columnWidth(1), std::max(w - 40 - (2 * (w / 10) + 184), 40));
     }
-    EXPECT_EQ(test::columnTexts(*screen.model, 5), QStringList { "済" });
+    EXPECT_EQ(test::columnTexts(*screen.model, 5), QStringList{"済"});
 }

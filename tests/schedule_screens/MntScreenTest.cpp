@@ -37,15 +37,13 @@ protected:
     static std::vector<bool> shownRows(const TFrmMntSC& screen)
     {
         std::vector<bool> out;
-        for (int n = 2; n <= 7; ++n)
-            out.push_back(screen.rowShown(n));
+        for (int n = 2; n <= 7; ++n) out.push_back(screen.rowShown(n));
         return out;
     }
     static std::vector<std::string> dates(const TFrmMntSC& screen, int rows)
     {
         std::vector<std::string> out;
-        for (int n = 1; n <= rows; ++n)
-            out.push_back(screen.dateField(n)->date().iso());
+        for (int n = 1; n <= rows; ++n) out.push_back(screen.dateField(n)->date().iso());
         return out;
     }
 };
@@ -80,8 +78,8 @@ TEST_F(MntScreen, NewScheduleThroughTheWarningDialog)
     pick(screen, 10);
     EXPECT_EQ(screen.lblSYUNM->text(), "不活");
     EXPECT_EQ(screen.lblNINI->text(), "定期");
-    EXPECT_EQ(dates(screen, 4), (std::vector<std::string> { "2024-03-10", "2024-04-07", "2024-05-05", "2025-01-10" }));
-    EXPECT_EQ(shownRows(screen), (std::vector<bool> { true, true, true, false, false, false }));
+    EXPECT_EQ(dates(screen, 4), (std::vector<std::string>{"2024-03-10", "2024-04-07", "2024-05-05", "2025-01-10"}));
+    EXPECT_EQ(shownRows(screen), (std::vector<bool>{true, true, true, false, false, false}));
     EXPECT_EQ(screen.ageLabel(1)->text(), "0才2ヶ月");
     EXPECT_EQ(screen.ageLabel(2)->text(), "0才2ヶ月");
     EXPECT_EQ(screen.ageLabel(4)->text(), "1才0ヶ月");
@@ -93,7 +91,8 @@ TEST_F(MntScreen, NewScheduleThroughTheWarningDialog)
     screen.edtBiko->setText("手動\x1bメモ");
     screen.cmbVakzin->setFocus();
     screen.bbtnExec->click();
-    EXPECT_EQ(said(), std::vector<std::string> { "warning|小児ワクチン接種スケジュール|備考に制御文字が含まれています。" });
+    EXPECT_EQ(said(),
+              std::vector<std::string>{"warning|小児ワクチン接種スケジュール|備考に制御文字が含まれています。"});
     EXPECT_TRUE(screen.edtBiko->hasFocus());
     EXPECT_FALSE(headerExists(1));
     prompter = ScriptedPrompter();
@@ -101,7 +100,7 @@ TEST_F(MntScreen, NewScheduleThroughTheWarningDialog)
     // Dose 2 a week after dose 1: one finding; cancel stores nothing, OK goes on.
     screen.dateField(2)->setDate(day("2024-03-17"));
     screen.edtBiko->setText("手動メモ");
-    for (const bool ok : { false, true }) {
+    for (const bool ok : {false, true}) {
         test::onNextModalOf<TFrmWarning>([ok](TFrmWarning* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "ワーニング情報");
             EXPECT_EQ(dialog->lblHeading->text(), "以下のワーニングがありますが作成してよろしいですか？");
@@ -118,13 +117,13 @@ TEST_F(MntScreen, NewScheduleThroughTheWarningDialog)
             prompter = ScriptedPrompter();
         }
     }
-    EXPECT_EQ(
-        said(), std::vector<std::string> { "information|小児ワクチン接種スケジュール|作成します。よろしいですか？" });
+    EXPECT_EQ(said(),
+              std::vector<std::string>{"information|小児ワクチン接種スケジュール|作成します。よろしいですか？"});
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(screen.FKNO, 1);
     EXPECT_EQ(lines(1),
-        (std::vector<std::string> {
-            "10/1 2024-03-10 0 10", "10/2 2024-03-17 0 10", "10/3 2024-05-05 0 10", "10/4 2025-01-10 0 10" }));
+              (std::vector<std::string>{"10/1 2024-03-10 0 10", "10/2 2024-03-17 0 10", "10/3 2024-05-05 0 10",
+                                        "10/4 2025-01-10 0 10"}));
     const auto h = db().exec("SELECT \"ID\", \"DOUJI\", \"FDOUJI\", \"DMAX\", TO_CHAR(\"STRDTE\",'YYYY-MM-DD'),"
                              " \"BIKO\", \"KFLG\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = 1");
     ASSERT_EQ(h.size(), 1u);
@@ -159,7 +158,7 @@ TEST_F(MntScreen, RowsFollowThePatternAndNoDateBeforeBirth)
     EXPECT_EQ(screen.dateField(1)->date(), day("2030-01-10"));
     EXPECT_EQ(screen.editor().date(1), day("2030-01-10"));
     screen.dateField(1)->setDate(day("2024-03-10"));
-    EXPECT_EQ(shownRows(screen), (std::vector<bool> { true, true, true, false, false, false }));
+    EXPECT_EQ(shownRows(screen), (std::vector<bool>{true, true, true, false, false, false}));
     screen.dateField(2)->setText("2024/01/01");
     screen.dateField(2)->commit();
     EXPECT_EQ(screen.dateField(2)->date(), day("2024-04-07"));
@@ -184,20 +183,23 @@ TEST_F(MntScreen, RowsFollowThePatternAndNoDateBeforeBirth)
 TEST_F(MntScreen, ChangeWritesOnlyTheDates)
 {
     addSchedule(7, 3,
-        { { 10, 1, day("2024-03-11"), 1 }, { 10, 2, day("2024-04-08") }, { 10, 3, day("2024-05-13") },
-            { 10, 4, day("2025-01-14") }, { 40, 1, day("2024-07-01") } },
-        "既存メモ");
+                {{10, 1, day("2024-03-11"), 1},
+                 {10, 2, day("2024-04-08")},
+                 {10, 3, day("2024-05-13")},
+                 {10, 4, day("2025-01-14")},
+                 {40, 1, day("2024-07-01")}},
+                "既存メモ");
     TFrmMntSC screen(*context);
     screen.FUPDKBN = 2;
     screen.FID = 3;
     screen.FKNO = 7;
     screen.FWCD = 10;
     test::showActive(&screen);
-    EXPECT_EQ(test::comboTexts(screen.cmbVakzin), QStringList { "ヒブワクチン" });
+    EXPECT_EQ(test::comboTexts(screen.cmbVakzin), QStringList{"ヒブワクチン"});
     EXPECT_EQ(screen.cmbVakzin->currentIndex(), 0);
     EXPECT_EQ(screen.edtBiko->text(), "既存メモ");
     // The stored dates, not the automatic ones.
-    EXPECT_EQ(dates(screen, 4), (std::vector<std::string> { "2024-03-11", "2024-04-08", "2024-05-13", "2025-01-14" }));
+    EXPECT_EQ(dates(screen, 4), (std::vector<std::string>{"2024-03-11", "2024-04-08", "2024-05-13", "2025-01-14"}));
 
     screen.dateField(4)->setDate(day("2025-02-03"));
     prompter.queueAnswer(true);
@@ -205,22 +207,22 @@ TEST_F(MntScreen, ChangeWritesOnlyTheDates)
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(screen.FKNO, 7);
     EXPECT_EQ(lines(7),
-        (std::vector<std::string> { "10/1 2024-03-11 1 10", "10/2 2024-04-08 0 10", "10/3 2024-05-13 0 10",
-            "10/4 2025-02-03 0 10", "40/1 2024-07-01 0 10" }));
+              (std::vector<std::string>{"10/1 2024-03-11 1 10", "10/2 2024-04-08 0 10", "10/3 2024-05-13 0 10",
+                                        "10/4 2025-02-03 0 10", "40/1 2024-07-01 0 10"}));
 }
 
 TEST_F(MntScreen, OpeningRefusalsCloseTheScreen)
 {
-    addSchedule(7, 3, { { 10, 1, day("2024-03-11") } });
+    addSchedule(7, 3, {{10, 1, day("2024-03-11")}});
     struct Case {
         int FUPDKBN, FID, FKNO, FWCD;
         const char* hide; // vaccines hidden before opening
         const char* text;
     };
     const Case cases[] = {
-        { 1, 99, 0, 0, nullptr, "患者情報が削除されました。" },
-        { 1, 3, 7, 0, "\"WCD\" <> 10", "追加接種可能なワクチンがありません。" },
-        { 2, 3, 7, 10, "\"WCD\" = 10", "修正対象のワクチンが削除されました。" },
+        {1, 99, 0, 0, nullptr, "患者情報が削除されました。"},
+        {1, 3, 7, 0, "\"WCD\" <> 10", "追加接種可能なワクチンがありません。"},
+        {2, 3, 7, 10, "\"WCD\" = 10", "修正対象のワクチンが削除されました。"},
     };
     for (const Case& c : cases) {
         db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"DSPFLG\" = 0");
@@ -234,16 +236,18 @@ TEST_F(MntScreen, OpeningRefusalsCloseTheScreen)
         screen.show();
         EXPECT_TRUE(test::closesSoon(&screen)) << c.text;
         EXPECT_EQ(screen.result(), QDialog::Rejected);
-        EXPECT_EQ(said(), std::vector<std::string> { std::string("warning|小児ワクチン接種スケジュール|") + c.text });
+        EXPECT_EQ(said(), std::vector<std::string>{std::string("warning|小児ワクチン接種スケジュール|") + c.text});
     }
-    EXPECT_EQ(lines(7), std::vector<std::string> { "10/1 2024-03-11 0 10" });
+    EXPECT_EQ(lines(7), std::vector<std::string>{"10/1 2024-03-11 0 10"});
 }
 
 TEST_F(MntScreen, AFailedSaveChangesNothingAndKeepsTheEntries)
 {
     addSchedule(7, 3,
-        { { 10, 1, day("2024-03-11") }, { 10, 2, day("2024-04-08") }, { 10, 3, day("2024-05-13") },
-            { 10, 4, day("2025-01-14") } });
+                {{10, 1, day("2024-03-11")},
+                 {10, 2, day("2024-04-08")},
+                 {10, 3, day("2024-05-13")},
+                 {10, 4, day("2025-01-14")}});
     TFrmMntSC screen(*context);
     screen.FUPDKBN = 2;
     screen.FID = 3;
@@ -261,5 +265,5 @@ TEST_F(MntScreen, AFailedSaveChangesNothingAndKeepsTheEntries)
     EXPECT_EQ(screen.FKNO, 7);
     EXPECT_EQ(screen.dateField(2)->date(), day("2024-04-15"));
     EXPECT_EQ(lines(7),
-        (std::vector<std::string> { "10/1 2024-03-11 0 10", "10/2 2024-04-08 0 10", "10/3 2024-05-13 0 10" }));
+              (std::vector<std::string>{"10/1 2024-03-11 0 10", "10/2 2024-04-08 0 10", "10/3 2024-05-13 0 10"}));
 }

@@ -44,25 +44,24 @@ protected:
         settings = std::make_unique<Settings>(
             freshUserFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         context = std::make_unique<ui::AppContext>(
-            ui::AppContext { session, *settings, prompter, std::make_unique<db::Database>(conninfo()) });
-        for (const char* table : { "D_VAKZINMSC", "D_VAKZINHSC", "M_KANJA", "M_CALNNO" })
+            ui::AppContext{session, *settings, prompter, std::make_unique<db::Database>(conninfo())});
+        for (const char* table : {"D_VAKZINMSC", "D_VAKZINHSC", "M_KANJA", "M_CALNNO"})
             db().exec(std::string("DELETE FROM \"RIMO\".\"") + table + "\"");
         db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"DSPFLG\" = 0");
     }
     void TearDown() override
     {
         // A modal left open by a failed test must not block the next one.
-        while (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
+        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     }
     db::Database& db() { return *context->db; }
 
-    void addPatient(
-        int id, Date birth, const std::string& name = "山田　花子", const std::string& kana = "ﾔﾏﾀﾞ ﾊﾅｺ", int sex = 1)
+    void addPatient(int id, Date birth, const std::string& name = "山田　花子", const std::string& kana = "ﾔﾏﾀﾞ ﾊﾅｺ",
+                    int sex = 1)
     {
         db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\")"
                   " VALUES (:ID,:KANA,:NAME,:SEX,TO_DATE(:BIRTH,'YYYY-MM-DD'))",
-            db::Params().set("ID", id).set("KANA", kana).set("NAME", name).set("SEX", sex).set("BIRTH", birth));
+                  db::Params().set("ID", id).set("KANA", kana).set("NAME", name).set("SEX", sex).set("BIRTH", birth));
     }
     struct Line {
         int WCD, RNO;
@@ -75,26 +74,25 @@ protected:
         db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\","
                   "\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES (:KNO,:ID,TO_DATE('2024-01-05','YYYY-MM-DD'),0,:BIKO,0,0,0,"
                   "TO_DATE('2024-01-05','YYYY-MM-DD'))",
-            db::Params().set("KNO", kno).set("ID", id).set("BIKO", biko));
-        for (const Line& l : lines)
-            addLine(kno, l);
+                  db::Params().set("KNO", kno).set("ID", id).set("BIKO", biko));
+        for (const Line& l : lines) addLine(kno, l);
     }
     void addLine(int kno, const Line& l)
     {
         db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
                   " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,:WPTN)",
-            db::Params()
-                .set("KNO", kno)
-                .set("WCD", l.WCD)
-                .set("RNO", l.RNO)
-                .set("SDTE", l.SDTE)
-                .set("JFLG", l.JFLG)
-                .set("WPTN", l.WPTN));
+                  db::Params()
+                      .set("KNO", kno)
+                      .set("WCD", l.WCD)
+                      .set("RNO", l.RNO)
+                      .set("SDTE", l.SDTE)
+                      .set("JFLG", l.JFLG)
+                      .set("WPTN", l.WPTN));
     }
     void closeDay(Date d)
     {
-        db().exec(
-            "INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:D,'YYYY-MM-DD'))", db::Params().set("D", d));
+        db().exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:D,'YYYY-MM-DD'))",
+                  db::Params().set("D", d));
     }
     // The schedule's lines as "WCD/RNO yyyy-mm-dd JFLG WPTN", by vaccine and dose.
     std::vector<std::string> lines(int kno)
@@ -102,9 +100,9 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : db().exec("SELECT \"WCD\", \"RNO\", TO_CHAR(\"SDTE\",'YYYY-MM-DD'), \"JFLG\", \"WPTN\""
                                        " FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :K ORDER BY \"WCD\", \"RNO\"",
-                 db::Params().set("K", kno)))
+                                       db::Params().set("K", kno)))
             out.push_back(db::textOf(r[0]) + "/" + db::textOf(r[1]) + " " + db::textOf(r[2]) + " " + db::textOf(r[3])
-                + " " + db::textOf(r[4]));
+                          + " " + db::textOf(r[4]));
         return out;
     }
     int count(const std::string& sql, db::Params params = {}) { return db::intOf(db().exec(sql, params)[0][0]); }
@@ -133,16 +131,14 @@ protected:
 inline QStringList columnTexts(const ui::TGridModel& model, int column)
 {
     QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.text(r, column);
+    for (int r = 0; r < model.rowCount(); ++r) out << model.text(r, column);
     return out;
 }
 
 inline QStringList comboTexts(const QComboBox* box)
 {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
+    for (int i = 0; i < box->count(); ++i) out << box->itemText(i);
     return out;
 }
 
@@ -154,7 +150,8 @@ inline bool closesSoon(QWidget* window)
 
 // Runs `handle` on the next modal window, which must be a `T`; any other
 // window is a failure and is closed so that the test goes on.
-template <typename T> void onNextModalOf(std::function<void(T*)> handle)
+template <typename T>
+void onNextModalOf(std::function<void(T*)> handle)
 {
     onNextModal([handle](QWidget* modal) {
         if (T* window = qobject_cast<T*>(modal)) {

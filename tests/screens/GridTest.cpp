@@ -43,7 +43,7 @@ TEST(GridModel, MasterScreensStartEveryNewColumnAscending)
         QStringList order;
     };
     const Step steps[] = {
-        {"ID", true, {"アベ", "イトウ", "ヤマダ", "サトウ"}},    // numbers by value, ties keep their order
+        {"ID", true, {"アベ", "イトウ", "ヤマダ", "サトウ"}}, // numbers by value, ties keep their order
         {"ID", false, {"サトウ", "ヤマダ", "アベ", "イトウ"}},
         {"NAME", true, {"アベ", "イトウ", "サトウ", "ヤマダ"}},
         {"BIRTH", true, {"アベ", "サトウ", "ヤマダ", "イトウ"}}, // the missing date first
@@ -83,7 +83,7 @@ TEST(GridModel, ReloadKeepsOrRepeatsTheSortAndEmptyListsAreNotSorted)
     fill(model);
     model.sortByField("NAME");
     model.sortByField("NAME"); // descending
-    fill(model);               // reloaded in the database's order
+    fill(model); // reloaded in the database's order
     EXPECT_EQ(names(model).first(), QStringLiteral("ヤマダ"));
     model.resort();
     EXPECT_EQ(names(model), QStringList({"ヤマダ", "サトウ", "イトウ", "アベ"}));

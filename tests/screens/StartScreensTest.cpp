@@ -68,7 +68,10 @@ TEST(DBSetting, CancelStoresNothing)
 
 class LogInScreen : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { conninfo_ = new std::string(test::TestCluster::instance().createSetupDatabase("uilogin")); }
+    static void SetUpTestSuite()
+    {
+        conninfo_ = new std::string(test::TestCluster::instance().createSetupDatabase("uilogin"));
+    }
     void SetUp() override
     {
         settings = std::make_unique<Settings>(test::freshUserFolder("login"));
@@ -162,7 +165,8 @@ TEST_F(LogInScreen, MainMenuShowsTheLoggedInUserInItsColumn)
     EXPECT_TRUE(menu.Proc_LogIn());
     EXPECT_EQ(menu.lblName->text(), QStringLiteral(" 初期管理者"));
 
-    test::onNextModal([](QWidget* modal) { QTest::mouseClick(qobject_cast<TFrmLogIn*>(modal)->Button2, Qt::LeftButton); });
+    test::onNextModal(
+        [](QWidget* modal) { QTest::mouseClick(qobject_cast<TFrmLogIn*>(modal)->Button2, Qt::LeftButton); });
     EXPECT_FALSE(menu.Proc_LogIn());
 }
 
@@ -177,7 +181,7 @@ TEST(MainMenu, EveryEntryOpensItsScreen)
     EXPECT_EQ(menu.title(), QStringLiteral("小児ワクチン接種スケジュール管理"));
 
     const std::pair<QPushButton*, const char*> buttons[] = {
-        {menu.bbtn02, "患者登録"}, {menu.bbtn03, "接種スケジュール管理"}, {menu.bbtn04, "当日接種一覧"},
+        {menu.bbtn02, "患者登録"},   {menu.bbtn03, "接種スケジュール管理"}, {menu.bbtn04, "当日接種一覧"},
         {menu.bbtn05, "未接種一覧"}, {menu.bbtn06, "カレンダーのみ印刷"},
     };
     int lastY = -1;
@@ -212,7 +216,8 @@ TEST(MainMenu, EveryEntryOpensItsScreen)
         ASSERT_NE(mnt, nullptr);
         EXPECT_EQ(mnt->title(), QStringLiteral("メンテナンスメニュー"));
         EXPECT_EQ(mnt->bbtnClose->text(), QStringLiteral(" 閉じる"));
-        for (QPushButton* b : {mnt->bbtn01, mnt->bbtn02, mnt->bbtn06, mnt->bbtn07, mnt->bbtn03, mnt->bbtn04, mnt->bbtn05})
+        for (QPushButton* b :
+             {mnt->bbtn01, mnt->bbtn02, mnt->bbtn06, mnt->bbtn07, mnt->bbtn03, mnt->bbtn04, mnt->bbtn05})
             EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
         EXPECT_LT(mnt->bbtn07->x(), mnt->bbtn03->x()); // two columns
         EXPECT_EQ(mnt->bbtn01->y(), mnt->bbtn03->y());

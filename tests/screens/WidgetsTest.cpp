@@ -21,8 +21,8 @@ TEST(Colours, StoredBlueGreenRedValuesBecomeRgb)
     EXPECT_EQ(bgr(kSetupBandBgr), qRgb(0xDD, 0xFF, 0xDD));
 
     // The filled labels really paint those colours.
-    for (const auto& [kind, expected] : {std::pair{TFieldLabel::Kind::Input, kInputLabelBgr},
-                                         std::pair{TFieldLabel::Kind::Shown, kShownLabelBgr}}) {
+    for (const auto& [kind, expected] :
+         {std::pair{TFieldLabel::Kind::Input, kInputLabelBgr}, std::pair{TFieldLabel::Kind::Shown, kShownLabelBgr}}) {
         TFieldLabel label(QStringLiteral("氏名"), kind);
         label.resize(80, 20);
         EXPECT_EQ(label.grab().toImage().pixel(2, 2), bgr(expected));
@@ -39,9 +39,9 @@ TEST(NumberEdit, RefusesWhatDoesNotFitAndShowsZeroEmpty)
     };
     const Case cases[] = {
         {0, 9999999999LL, 10, "123456789012", "1234567890"}, // digit limit
-        {0, 99, 3, "100", "10"},                               // maximum
-        {0, 99, 3, "a1b2", "12"},                              // letters
-        {0, 99, 3, "-5", "5"},                                 // no sign below a minimum of 0
+        {0, 99, 3, "100", "10"}, // maximum
+        {0, 99, 3, "a1b2", "12"}, // letters
+        {0, 99, 3, "-5", "5"}, // no sign below a minimum of 0
         {-10, 10, 2, "-5", "-5"},
         {-10, 10, 2, "-11", "-1"},
     };
@@ -107,19 +107,19 @@ TEST(DateEntry, ReadsWesternAndEraForms)
         {"  ", D, ""},
         {"", D, ""},
         // Not a date.
-        {"H31.5.1", D, nullptr},  // that day belongs to 令和
-        {"R1.4.30", D, nullptr},  // before 令和 began
-        {"H1.1.7", D, nullptr},   // still 昭和
+        {"H31.5.1", D, nullptr}, // that day belongs to 令和
+        {"R1.4.30", D, nullptr}, // before 令和 began
+        {"H1.1.7", D, nullptr}, // still 昭和
         {"R6.2.30", D, nullptr},
         {"2023/2/29", D, nullptr},
-        {"R6.4", D, nullptr},     // the day is missing
+        {"R6.4", D, nullptr}, // the day is missing
         {"X6.4.1", D, nullptr},
         {"令和0年4月1日", D, nullptr},
         {"2024/13/1", D, nullptr},
         {"abc", D, nullptr},
         {"1899/12/31", D, nullptr}, // outside 1900 to 2099
         {"2100/1/1", D, nullptr},
-        {"M32.12.31", D, nullptr},  // 1899
+        {"M32.12.31", D, nullptr}, // 1899
         // Year and month.
         {"2024/4", YM, "2024-04-01"},
         {"202404", YM, "2024-04-01"},
@@ -127,8 +127,8 @@ TEST(DateEntry, ReadsWesternAndEraForms)
         {"令和6年4月", YM, "2024-04-01"},
         {"2024/4/15", YM, "2024-04-01"},
         {"H31.4", YM, "2019-04-01"},
-        {"H1.1", YM, "1989-01-01"},  // the month in which 平成 began
-        {"H31.5", YM, nullptr},      // all of May 2019 is 令和
+        {"H1.1", YM, "1989-01-01"}, // the month in which 平成 began
+        {"H31.5", YM, nullptr}, // all of May 2019 is 令和
         {"2024/13", YM, nullptr},
     };
     for (const Case& c : cases) {

@@ -21,7 +21,9 @@ int count(Database& db, const std::string& sql, const Params& p = {})
 bool runSetup(Database& db, ScriptedPrompter& prompter, std::vector<std::string>* progress = nullptr,
               std::map<std::string, std::string> texts = {})
 {
-    setup::DatabaseSetup setup(db, prompter, [&](const std::string& s) { if (progress) progress->push_back(s); });
+    setup::DatabaseSetup setup(db, prompter, [&](const std::string& s) {
+        if (progress) progress->push_back(s);
+    });
     if (!texts.empty()) setup.setTexts(std::move(texts));
     return setup.Func_Execute();
 }
@@ -42,16 +44,24 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     // Twelve tables, each with its primary key constraint named after it.
     EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'"), 12);
     for (const auto& t : setup::tableList())
-        EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.table_constraints WHERE table_schema = 'RIMO'"
-                            " AND table_name = :T AND constraint_name = :C AND constraint_type = 'PRIMARY KEY'",
+        EXPECT_EQ(count(db,
+                        "SELECT count(*) FROM information_schema.table_constraints WHERE table_schema = 'RIMO'"
+                        " AND table_name = :T AND constraint_name = :C AND constraint_type = 'PRIMARY KEY'",
                         Params().set("T", t).set("C", t + "_pkey")),
                   1)
             << t;
 
-    struct Comment { const char* table; const char* column; const char* text; };
+    struct Comment {
+        const char* table;
+        const char* column;
+        const char* text;
+    };
     const Comment comments[] = {
-        {"D_VAKZINHSC", nullptr, "ワクチンスケジュールヘッダ"}, {"M_KANJA", "SEX", "性別　男：０,女：１"},
-        {"M_VAKZINSC", "KMON", "接種可能月齢"}, {"M_USER", "RANK", "権限"}, {"M_CALNNO", nullptr, "休日カレンダマスタ"},
+        {"D_VAKZINHSC", nullptr, "ワクチンスケジュールヘッダ"},
+        {"M_KANJA", "SEX", "性別　男：０,女：１"},
+        {"M_VAKZINSC", "KMON", "接種可能月齢"},
+        {"M_USER", "RANK", "権限"},
+        {"M_CALNNO", nullptr, "休日カレンダマスタ"},
         {"M_KANJA", "FAX", "FAX番号"},
     };
     for (const auto& c : comments) {
@@ -65,17 +75,22 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
         EXPECT_EQ(db::textOf(db.exec(sql, p)[0][0]), c.text) << c.table;
     }
     // Columns without a comment have none.
-    EXPECT_TRUE(db.exec("SELECT col_description('\"RIMO\".\"D_VAKZINMSC\"'::regclass, a.attnum) IS NULL FROM pg_attribute a"
-                        " WHERE a.attrelid = '\"RIMO\".\"D_VAKZINMSC\"'::regclass AND a.attname = 'WPTN'")[0][0]
-                    .as<bool>());
+    EXPECT_TRUE(
+        db.exec("SELECT col_description('\"RIMO\".\"D_VAKZINMSC\"'::regclass, a.attnum) IS NULL FROM pg_attribute a"
+                " WHERE a.attrelid = '\"RIMO\".\"D_VAKZINMSC\"'::regclass AND a.attname = 'WPTN'")[0][0]
+            .as<bool>());
     EXPECT_EQ(db::textOf(db.exec("SELECT column_default FROM information_schema.columns WHERE table_schema='RIMO'"
                                  " AND table_name='M_KANJA' AND column_name='ID'")[0][0]),
               "0");
-    EXPECT_EQ(count(db, "SELECT character_maximum_length FROM information_schema.columns WHERE table_schema='RIMO'"
-                        " AND table_name='D_VAKZINHSC' AND column_name='BIKO'"),
+    EXPECT_EQ(count(db,
+                    "SELECT character_maximum_length FROM information_schema.columns WHERE table_schema='RIMO'"
+                    " AND table_name='D_VAKZINHSC' AND column_name='BIKO'"),
               128);
 
-    struct Rows { const char* table; int rows; };
+    struct Rows {
+        const char* table;
+        int rows;
+    };
     const Rows rows[] = {{"M_VAKZINSYU", 2}, {"M_VAKZIN", 12}, {"M_VAKZINPTN", 20}, {"M_VAKZINSC", 20},
                          {"M_DYSCH", 5},     {"M_DYSCM", 75},  {"M_USER", 1},       {"M_KANJA", 0},
                          {"M_CALNNO", 0},    {"M_SYSTEM", 1},  {"D_VAKZINHSC", 0},  {"D_VAKZINMSC", 0}};
@@ -96,8 +111,10 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     // step whose indexes serve the daily lists and the kana search.
     EXPECT_EQ(db::storedSchemaVersion(db), db::kSchemaVersion);
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 90"), 1);
-    EXPECT_NE(std::find(progress.begin(), progress.end(), "更新手順1を適用しました（一覧と検索の索引）"), progress.end());
-    for (const char* index : {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OVERDUE_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
+    EXPECT_NE(std::find(progress.begin(), progress.end(), "更新手順1を適用しました（一覧と検索の索引）"),
+              progress.end());
+    for (const char* index :
+         {"D_VAKZINMSC_DAY_idx", "D_VAKZINMSC_OVERDUE_idx", "D_VAKZINHSC_ID_idx", "M_KANJA_KANA_trgm_idx"})
         EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE schemaname = 'RIMO' AND indexname = :I",
                         Params().set("I", index)),
                   1)
@@ -124,13 +141,18 @@ TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
     db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");
     ASSERT_TRUE(again.Func_Execute());
     EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname = 'D_VAKZINMSC_OVERDUE_idx'"), 1);
-    EXPECT_EQ(count(db, "SELECT count(*) FROM pg_indexes WHERE indexname IN ('D_VAKZINMSC_OPEN_idx', 'D_VAKZINMSC_SDTE_idx')"), 0);
+    EXPECT_EQ(
+        count(db,
+              "SELECT count(*) FROM pg_indexes WHERE indexname IN ('D_VAKZINMSC_OPEN_idx', 'D_VAKZINMSC_SDTE_idx')"),
+        0);
     EXPECT_EQ(again.rowsWritten(), 2);
     const auto v150 = db.exec("SELECT * FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 150");
     ASSERT_EQ(v150.size(), 1u);
     EXPECT_EQ(db::textOf(db::col(v150[0], "WNAME")), "日本脳炎");
-    EXPECT_EQ(db::textOf(db.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 10")[0][0]), "ヒブ（改）");
-    EXPECT_EQ(db::textOf(db.exec("SELECT \"PASSW\" FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'")[0][0]), "wexu");
+    EXPECT_EQ(db::textOf(db.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 10")[0][0]),
+              "ヒブ（改）");
+    EXPECT_EQ(db::textOf(db.exec("SELECT \"PASSW\" FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'")[0][0]),
+              "wexu");
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"M_USER\""), 2);
 }
 
@@ -149,7 +171,12 @@ TEST(DatabaseSetup, EmptyLastFieldIsStoredAsNull)
 
 TEST(DatabaseSetup, AFailedImportRollsBackItsTableAndStopsTheRun)
 {
-    struct Case { const char* name; const char* file; const char* extra; const char* table; };
+    struct Case {
+        const char* name;
+        const char* file;
+        const char* extra;
+        const char* table;
+    };
     const Case cases[] = {
         // A field that is not a number.
         {"number", "M_VAKZINPTN_CSV.csv", "170,1x,2,6,4\n", "M_VAKZINPTN"},
@@ -205,7 +232,10 @@ TEST(DatabaseSetup, RunInterruptedHalfWayCompletesOnTheNextRun)
 
 TEST(DatabaseSetup, ConnectRefusesEmptyNamesAndUnreachableServers)
 {
-    struct Case { const char* dsn; const char* text; };
+    struct Case {
+        const char* dsn;
+        const char* text;
+    };
     const Case cases[] = {
         {"   ", "データソース名が入力されていません。"},
         {"host=/nonexistent port=1 dbname=x", "データベースに接続できません。\r\nデータソースを確認してください。"},

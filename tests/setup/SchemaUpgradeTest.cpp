@@ -168,8 +168,9 @@ TEST(SchemaUpgrade, LaterStepsApplyInOrderEachInItsOwnTransaction)
     EXPECT_EQ(setup.appliedSteps(), std::vector<int>{2});
     EXPECT_EQ(db::storedSchemaVersion(db), 2);
     EXPECT_EQ(db.exec("SELECT string_agg(\"N\"::text, ',') FROM \"RIMO\".\"X_STEPS\"")[0][0].as<std::string>(), "2");
-    EXPECT_EQ(progress, (std::vector<std::string>{"更新手順2適用中（テスト2）", "更新手順2を適用しました（テスト2）",
-                                   "更新手順3適用中（テスト3）"}));
+    EXPECT_EQ(progress,
+              (std::vector<std::string>{"更新手順2適用中（テスト2）", "更新手順2を適用しました（テスト2）",
+                                        "更新手順3適用中（テスト3）"}));
 
     steps[2] = step(3, insert(3));
     setup.setSteps(steps);

@@ -12,7 +12,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const char* const kOlder = "データベースの更新が必要です。セットアップを実行してください。";
-const char* const kNewer = "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
+const char* const kNewer =
+    "データベースがこの端末のプログラムより新しい版です。この端末のプログラムを更新してください。";
 
 } // namespace
 

@@ -35,13 +35,19 @@ TEST(Startup, FirstStartAsksForTheDataSourceAndStoresItWithItsBlanks)
     EXPECT_TRUE(fs::is_directory(settings.folder()));
     EXPECT_TRUE(Func_CheckDataSource("rimo-local  ", settings, prompter));
 
-    EXPECT_TRUE(resolveDataSource(session, settings, [&] { ++asked; return std::optional<std::string>("rimo-local  "); }));
+    EXPECT_TRUE(resolveDataSource(session, settings, [&] {
+        ++asked;
+        return std::optional<std::string>("rimo-local  ");
+    }));
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(session.FstrSource, "rimo-local  ");
     EXPECT_EQ(settings.readStr("RIMODB", "SOURCE"), "rimo-local  ");
     // The next start does not ask again.
     Session next;
-    EXPECT_TRUE(resolveDataSource(next, settings, [&] { ++asked; return std::optional<std::string>(); }));
+    EXPECT_TRUE(resolveDataSource(next, settings, [&] {
+        ++asked;
+        return std::optional<std::string>();
+    }));
     EXPECT_EQ(asked, 1);
 }
 
@@ -58,7 +64,10 @@ TEST(Startup, AWrongDataSourceIsAskedForAgainButOneWhoseServerIsSilentIsKept)
     // A name that names no server, or a server that refuses us, is emptied
     // so that the next start asks for it; a server that does not answer
     // (rebooting, a network fault) must not make the workstation forget it.
-    struct Case { std::string dsn; bool kept; };
+    struct Case {
+        std::string dsn;
+        bool kept;
+    };
     const Case cases[] = {
         {"no-such-service", false},
         {test::TestCluster::instance().createDatabase("start") + " user=no_such_role", false},
@@ -77,10 +86,12 @@ TEST(Startup, AWrongDataSourceIsAskedForAgainButOneWhoseServerIsSilentIsKept)
         ASSERT_EQ(prompter.records().size(), 1u);
         EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
         EXPECT_EQ(prompter.records()[0].title, "ログイン");
-        EXPECT_EQ(prompter.records()[0].text,
-                  c.kept ? "データベースに障害が発生しました。\r\n"
-                           "データベースサーバーが応答しません。サーバーとネットワークを確認してから、もう一度行ってください。"
-                         : "データベースに障害が発生しました。");
+        EXPECT_EQ(
+            prompter.records()[0].text,
+            c.kept
+                ? "データベースに障害が発生しました。\r\n"
+                  "データベースサーバーが応答しません。サーバーとネットワークを確認してから、もう一度行ってください。"
+                : "データベースに障害が発生しました。");
         EXPECT_EQ(settings.readStr("RIMODB", "SOURCE"), c.kept ? c.dsn : "");
         EXPECT_EQ(settings.readStr("RIMODB", "PASS"), c.kept ? "secret" : "");
         EXPECT_EQ(session.FstrSource, c.kept ? c.dsn : "");
@@ -89,7 +100,10 @@ TEST(Startup, AWrongDataSourceIsAskedForAgainButOneWhoseServerIsSilentIsKept)
 
 class LoginTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("login")); }
+    static void SetUpTestSuite()
+    {
+        conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("login"));
+    }
     void SetUp() override
     {
         settings = std::make_unique<Settings>(freshFolder("login"));
@@ -156,7 +170,10 @@ TEST_F(LoginTest, IdFoundOnlyInAnotherCaseGetsItsOwnMessage)
 
 class NoraTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("nora")); }
+    static void SetUpTestSuite()
+    {
+        conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("nora"));
+    }
     static std::string* conninfo;
 };
 std::string* NoraTest::conninfo = nullptr;
@@ -173,7 +190,8 @@ TEST_F(NoraTest, SiblingTableDetectionAndPatientCopy)
     EXPECT_TRUE(checkSiblingTable(db));
     db.exec("INSERT INTO \"NORA2\".\"M_KANJA\" VALUES (1,1,'ﾔﾏﾀﾞ','山田 花子',1,'2020-04-01','100-0001','東京都','1-1',"
             "'03-0000-0000','','','メモ'), (2,0,'ｽｽﾞｷ','鈴木',0,'2021-01-01','','','','','','',''),"
-            " (3,1,'ｻﾄｳ','佐藤',0,NULL,'','" + std::string(70, 'x') + "','','','','','')");
+            " (3,1,'ｻﾄｳ','佐藤',0,NULL,'','"
+            + std::string(70, 'x') + "','','','','','')");
 
     // Nothing to do: no number, sibling system off, unknown or inactive patient.
     EXPECT_FALSE(Func_NoraKanja(db, true, 0));
@@ -213,5 +231,6 @@ TEST_F(NoraTest, EmptySiblingBirthDateBecomesTheZeroDate)
             " ''::text AS \"ADR1\", ''::text AS \"ADR2\", ''::text AS \"TEL\", ''::text AS \"FAX\","
             " ''::text AS \"MAIL\", ''::text AS \"BIKO\"");
     EXPECT_TRUE(Func_NoraKanja(db, true, 5));
-    EXPECT_EQ(db::textOf(db.exec("SELECT TO_CHAR(\"BIRTH\",'YYYY-MM-DD') FROM \"RIMO\".\"M_KANJA\"")[0][0]), "1899-12-30");
+    EXPECT_EQ(db::textOf(db.exec("SELECT TO_CHAR(\"BIRTH\",'YYYY-MM-DD') FROM \"RIMO\".\"M_KANJA\"")[0][0]),
+              "1899-12-30");
 }

@@ -11,8 +11,14 @@
 
 namespace rimo::test {
 
-std::string sourceDir() { return RIMO_SOURCE_DIR; }
-std::string binaryDir() { return RIMO_BINARY_DIR; }
+std::string sourceDir()
+{
+    return RIMO_SOURCE_DIR;
+}
+std::string binaryDir()
+{
+    return RIMO_BINARY_DIR;
+}
 
 std::string runCommand(const std::string& command)
 {
