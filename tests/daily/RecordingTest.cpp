@@ -3,51 +3,51 @@
 #include "core/Clock.h"
 #include "daily/Recording.h"
 #include "db/Row.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 
 namespace {
 
 // One schedule (KNO 1) of vaccine 10 with four doses and vaccine 40 with one.
-class RecordingTest : public ::testing::Test {
+class RecordingTest : public test::DbTest {
 protected:
+    RecordingTest() : DbTest(DatabasePer::Test, "rec") {}
     void SetUp() override
     {
-        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("rec"));
-        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES "
-                 "(7,'山田',TO_DATE('2020-04-01','YYYY-MM-DD'))");
-        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
-                 " VALUES (1,7,0,1,0,0)");
+        DbTest::SetUp();
+        db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES "
+                  "(7,'山田',TO_DATE('2020-04-01','YYYY-MM-DD'))");
+        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
+                  " VALUES (1,7,0,1,0,0)");
         const char* lines[][3] = {{"10", "1", "2020-06-01"},
                                   {"10", "2", "2020-06-29"},
                                   {"10", "3", "2020-07-27"},
                                   {"10", "4", "2021-04-01"},
                                   {"40", "1", "2020-09-01"}};
         for (const auto& l : lines)
-            db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
-                     " VALUES (1,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),0,10)",
-                     db::Params()
-                         .set("WCD", std::string(l[0]))
-                         .set("RNO", std::string(l[1]))
-                         .set("SDTE", std::string(l[2])));
+            db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
+                      " VALUES (1,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),0,10)",
+                      db::Params()
+                          .set("WCD", std::string(l[0]))
+                          .set("RNO", std::string(l[1]))
+                          .set("SDTE", std::string(l[2])));
     }
 
     int jflg(int wcd, int rno)
     {
-        return db
-            ->exec("SELECT \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\"=1 AND \"WCD\"=:W AND \"RNO\"=:R",
-                   db::Params().set("W", wcd).set("R", rno))[0][0]
+        return db()
+            .exec("SELECT \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\"=1 AND \"WCD\"=:W AND \"RNO\"=:R",
+                  db::Params().set("W", wcd).set("R", rno))[0][0]
             .as<int>();
     }
     std::pair<int, std::string> header()
     {
-        const auto r = db->exec(
+        const auto r = db().exec(
             "SELECT \"KFLG\", TO_CHAR(\"KDTE\",'YYYY-MM-DD HH24:MI:SS') FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\"=1");
         return {db::intOf(r[0][0]), db::textOf(r[0][1])};
     }
 
-    std::unique_ptr<db::Database> db;
     FixedClock clock{{*Date::parse("2020-06-01"), 10 * 3600 + 5 * 60 + 9}};
 };
 
@@ -67,7 +67,7 @@ TEST_F(RecordingTest, AnEarlierOpenDoseAsksWithTheLatestOpenDate)
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter({c.answer});
-        Recording rec(*db, prompter, clock);
+        Recording rec(db(), prompter, clock);
         EXPECT_EQ(rec.Proc_Jissi(1, 10, c.rno, 1), c.written == 1);
         ASSERT_EQ(prompter.records().size(), 1u);
         EXPECT_EQ(prompter.records()[0].title, "実施処理");
@@ -82,7 +82,7 @@ TEST_F(RecordingTest, AnEarlierOpenDoseAsksWithTheLatestOpenDate)
 TEST_F(RecordingTest, LastOpenDoseCompletesTheScheduleAndCancellingReopensIt)
 {
     ScriptedPrompter prompter;
-    Recording rec(*db, prompter, clock);
+    Recording rec(db(), prompter, clock);
     for (int rno = 1; rno <= 4; ++rno) ASSERT_TRUE(rec.Proc_Jissi(1, 10, rno, 1));
     EXPECT_EQ(header().first, 0);
     EXPECT_EQ(header().second, "2020-06-01 10:05:09");
@@ -98,24 +98,24 @@ TEST_F(RecordingTest, LastOpenDoseCompletesTheScheduleAndCancellingReopensIt)
     EXPECT_EQ(jflg(10, 2), 0);
     EXPECT_EQ(header(), std::make_pair(0, std::string("2020-09-02 00:00:00")));
     // JDTE is never written.
-    EXPECT_EQ(db->exec("SELECT count(*) FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"JDTE\" IS NOT NULL")[0][0].as<int>(), 0);
+    EXPECT_EQ(db().exec("SELECT count(*) FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"JDTE\" IS NOT NULL")[0][0].as<int>(), 0);
 }
 
 TEST_F(RecordingTest, AMissingLineOrAFailingWriteChangesNothingAndSaysSo)
 {
     ScriptedPrompter prompter;
-    Recording rec(*db, prompter, clock);
+    Recording rec(db(), prompter, clock);
     EXPECT_FALSE(rec.Proc_Jissi(1, 10, 9, 0)); // no such line (deleted elsewhere)
     EXPECT_EQ(prompter.lastText(), "実施処理に失敗しました。");
     EXPECT_EQ(prompter.records().back().title, "接種スケジュール作成");
     EXPECT_EQ(prompter.records().back().kind, MsgKind::Error);
 
     // The header update (the last statement) fails: the line keeps its flag.
-    db->exec("CREATE FUNCTION \"RIMO\".fail_header() RETURNS trigger LANGUAGE plpgsql AS"
-             " $$BEGIN RAISE EXCEPTION 'refused'; END$$");
-    db->exec("CREATE TRIGGER fail_header BEFORE UPDATE ON \"RIMO\".\"D_VAKZINHSC\""
-             " FOR EACH ROW EXECUTE FUNCTION \"RIMO\".fail_header()");
+    db().exec("CREATE FUNCTION \"RIMO\".fail_header() RETURNS trigger LANGUAGE plpgsql AS"
+              " $$BEGIN RAISE EXCEPTION 'refused'; END$$");
+    db().exec("CREATE TRIGGER fail_header BEFORE UPDATE ON \"RIMO\".\"D_VAKZINHSC\""
+              " FOR EACH ROW EXECUTE FUNCTION \"RIMO\".fail_header()");
     EXPECT_FALSE(rec.Proc_Jissi(1, 10, 1, 1));
     EXPECT_EQ(jflg(10, 1), 0);
-    EXPECT_FALSE(db->inTransaction());
+    EXPECT_FALSE(db().inTransaction());
 }

@@ -4,7 +4,7 @@
 
 #include "db/Row.h"
 #include "masters/CalendarFill.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 
@@ -15,27 +15,18 @@ Date d(const char* iso)
     return *Date::parse(iso);
 }
 
-class CalendarFillTest : public ::testing::Test {
+class CalendarFillTest : public test::DbTest {
 protected:
-    void SetUp() override
-    {
-        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("caln"));
-    }
+    CalendarFillTest() : DbTest(DatabasePer::Test, "caln") { prompter.setFallback(true); }
 
     std::set<std::string> closedDays()
     {
         std::set<std::string> out;
-        for (const auto& r : db->exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\""))
+        for (const auto& r : db().exec("SELECT TO_CHAR(\"DTE\",'YYYY-MM-DD') FROM \"RIMO\".\"M_CALNNO\""))
             out.insert(db::textOf(r[0]));
         return out;
     }
-    void close(const char* iso)
-    {
-        db->exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES (TO_DATE(:D,'YYYY-MM-DD'))", db::Params().set("D", d(iso)));
-    }
-
-    std::unique_ptr<db::Database> db;
-    ScriptedPrompter prompter{{}, true};
+    void close(const char* iso) { test::closeDay(db(), d(iso)); }
 };
 
 } // namespace
@@ -46,7 +37,7 @@ TEST_F(CalendarFillTest, YearEndWindowClosesExactlyItsDays)
     o.from = d("2020-11-01");
     o.to = d("2021-02-28");
     o.yearEnd = true;
-    CalendarFill fill(*db, prompter);
+    CalendarFill fill(db(), prompter);
     EXPECT_EQ(fill.execute(o), 6);
     EXPECT_EQ(
         closedDays(),
@@ -62,7 +53,7 @@ TEST_F(CalendarFillTest, HolidaysWeekdaysAndClearing)
     o.from = d("2021-05-01");
     o.to = d("2021-05-31");
     o.sundaysAndHolidays = true; // Saturday 2021-05-01 is no holiday, 3-5 May are
-    CalendarFill fill(*db, prompter);
+    CalendarFill fill(db(), prompter);
     ASSERT_TRUE(fill.execute(o).has_value());
     auto days = closedDays();
     EXPECT_TRUE(days.count("2021-05-03") && days.count("2021-05-04") && days.count("2021-05-05"));
@@ -93,7 +84,7 @@ TEST_F(CalendarFillTest, HolidaysWeekdaysAndClearing)
 
 TEST_F(CalendarFillTest, RunningTwiceUpdatesThePeriodRecord)
 {
-    CalendarFill fill(*db, prompter);
+    CalendarFill fill(db(), prompter);
     CalendarFillOptions o;
     o.from = d("2022-01-01");
     o.to = d("2022-12-31");
@@ -105,13 +96,13 @@ TEST_F(CalendarFillTest, RunningTwiceUpdatesThePeriodRecord)
     EXPECT_TRUE(fill.execute(o).has_value());
     EXPECT_EQ(fill.lastPeriod(), std::make_pair(d("2023-01-01"), d("2023-06-30")));
     // One period row; the only other row is the schema version.
-    EXPECT_EQ(db->exec("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" <> 90")[0][0].as<int>(), 1);
+    EXPECT_EQ(db().exec("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" <> 90")[0][0].as<int>(), 1);
 }
 
 TEST_F(CalendarFillTest, RefusalsAndFailuresChangeNothing)
 {
     close("2021-05-12");
-    CalendarFill fill(*db, prompter);
+    CalendarFill fill(db(), prompter);
     CalendarFillOptions o;
     o.from = d("2021-06-01");
     o.to = d("2021-05-01");
@@ -119,7 +110,7 @@ TEST_F(CalendarFillTest, RefusalsAndFailuresChangeNothing)
     EXPECT_EQ(prompter.lastText(), "期間が開始日＞終了日となっています。");
 
     ScriptedPrompter no{{false}};
-    CalendarFill declined(*db, no);
+    CalendarFill declined(db(), no);
     o.from = d("2021-05-01");
     o.to = d("2021-05-31");
     o.clearFirst = true;
@@ -128,10 +119,10 @@ TEST_F(CalendarFillTest, RefusalsAndFailuresChangeNothing)
     EXPECT_EQ(closedDays(), std::set<std::string>{"2021-05-12"});
 
     // The last statement of the run fails: the clearing and the inserts are undone.
-    db->exec(
+    db().exec(
         "CREATE FUNCTION \"RIMO\".fail_sys() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN RAISE EXCEPTION 'x'; END$$");
-    db->exec("CREATE TRIGGER fail_sys BEFORE INSERT ON \"RIMO\".\"M_SYSTEM\" FOR EACH ROW EXECUTE FUNCTION "
-             "\"RIMO\".fail_sys()");
+    db().exec("CREATE TRIGGER fail_sys BEFORE INSERT ON \"RIMO\".\"M_SYSTEM\" FOR EACH ROW EXECUTE FUNCTION "
+              "\"RIMO\".fail_sys()");
     EXPECT_FALSE(fill.execute(o).has_value());
     EXPECT_EQ(prompter.lastText(), "自動設定に失敗しました。処理を終了します。");
     EXPECT_EQ(closedDays(), std::set<std::string>{"2021-05-12"});

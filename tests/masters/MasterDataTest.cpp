@@ -6,20 +6,16 @@
 #include "masters/VaccinePatterns.h"
 #include "masters/Vaccines.h"
 #include "masters/Users.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 
 namespace {
 
-class MasterDataTest : public ::testing::Test {
+class MasterDataTest : public test::DbTest {
 protected:
-    void SetUp() override
-    {
-        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("mst"));
-    }
-    int count(const std::string& sql) { return db->exec(sql)[0][0].as<int>(); }
-    std::unique_ptr<db::Database> db;
+    MasterDataTest() : DbTest(DatabasePer::Test, "mst") {}
+    int count(const std::string& sql) { return db().exec(sql)[0][0].as<int>(); }
     ScriptedPrompter yes{{}, true};
 };
 
@@ -27,10 +23,10 @@ protected:
 
 TEST_F(MasterDataTest, KindsAndVaccinesRefuseWhatIsInUse)
 {
-    VaccineKindMaster kinds(*db, yes);
+    VaccineKindMaster kinds(db(), yes);
     EXPECT_FALSE(kinds.remove(kinds.find(10)));
     EXPECT_EQ(yes.lastText(), "このワクチン種別はワクチンマスタで使用されています。削除できません。");
-    VaccineMaster vaccines(*db, yes);
+    VaccineMaster vaccines(db(), yes);
     EXPECT_FALSE(vaccines.remove(vaccines.find(10)));
     EXPECT_EQ(yes.lastText(), "このワクチンはワクチンパターン登録されています。削除できません。");
 
@@ -40,7 +36,7 @@ TEST_F(MasterDataTest, KindsAndVaccinesRefuseWhatIsInUse)
     EXPECT_TRUE(vaccines.save(v));
     EXPECT_EQ(vaccines.find(170)->WSYURNM, "テ");
     EXPECT_EQ(displayMark(vaccines.find(170)->DSPFLG), std::string("×"));
-    PatternMaster patterns(*db, yes);
+    PatternMaster patterns(db(), yes);
     for (const auto& pv : patterns.offeredVaccines()) EXPECT_NE(pv.WCD, 170);
     EXPECT_FALSE(kinds.remove(kinds.find(30)));
     EXPECT_TRUE(vaccines.remove(vaccines.find(170)));
@@ -69,7 +65,7 @@ TEST_F(MasterDataTest, KindsAndVaccinesRefuseWhatIsInUse)
 
 TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
 {
-    PatternMaster m(*db, yes);
+    PatternMaster m(db(), yes);
     // Vaccine 110 has the windows 12-15 (pattern 10) and 60-72 (pattern 20).
     struct Case {
         int strm, endm;
@@ -111,8 +107,8 @@ TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
     EXPECT_EQ(focus.row, 3);
 
     // A pattern used by a schedule line cannot be deleted; an unused one can, and its code is reusable.
-    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES "
-             "(1,20,1,'2020-06-01',0,10)");
+    db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\") VALUES "
+              "(1,20,1,'2020-06-01',0,10)");
     EXPECT_FALSE(m.remove(20, 10));
     EXPECT_EQ(yes.lastText(), "既に本パターンを使用して接種予定が作成されているため削除できません。");
     EXPECT_TRUE(m.remove(20, 20));
@@ -141,8 +137,8 @@ TEST_F(MasterDataTest, PatternOverlapAndDoseRows)
 TEST_F(MasterDataTest, CustomPatternOrdersChecksSaveAndCopy)
 {
     {
-        CustomPatternEditor editor(*db, yes);
-        EXPECT_THROW(CustomPatternEditor(*db, yes), db::DbError); // one editor at a time
+        CustomPatternEditor editor(db(), yes);
+        EXPECT_THROW(CustomPatternEditor(db(), yes), db::DbError); // one editor at a time
         editor.Proc_AddW(10, 10);
         auto doses = editor.Proc_DispDBG();
         ASSERT_EQ(doses.size(), 4u);
@@ -177,7 +173,7 @@ TEST_F(MasterDataTest, CustomPatternOrdersChecksSaveAndCopy)
     }
     EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" = 6"), 6);
 
-    CustomPatternList list(*db, yes);
+    CustomPatternList list(db(), yes);
     const auto copied = list.copy({6, "テスト"});
     ASSERT_EQ(copied, 7);
     EXPECT_EQ(list.load().back().DYNM, "テスト-COPY");
@@ -190,7 +186,7 @@ TEST_F(MasterDataTest, CustomPatternOrdersChecksSaveAndCopy)
     EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = 7"), 0);
 
     // Changing a stored pattern: its rows come back into the working table.
-    CustomPatternEditor editor(*db, yes);
+    CustomPatternEditor editor(db(), yes);
     EXPECT_EQ(editor.Func_BefInsert(1), std::optional<std::string>("初回のみ同時接種せず"));
     EXPECT_EQ(editor.Proc_DispDBG().size(), 15u);
     EXPECT_EQ(editor.addableVaccines().front().first, 100);
@@ -198,7 +194,7 @@ TEST_F(MasterDataTest, CustomPatternOrdersChecksSaveAndCopy)
 
 TEST_F(MasterDataTest, UsersKeepTheLoggedInUserAndRankTwo)
 {
-    UserMaster users(*db, yes);
+    UserMaster users(db(), yes);
     EXPECT_FALSE(users.remove(users.find("admin"), "admin"));
     EXPECT_EQ(yes.lastText(), "自分自身（ログイン中）は削除できません。");
     EXPECT_TRUE(users.save({"staff  ", "pw  ", "受付", "うけつけ", 0}));

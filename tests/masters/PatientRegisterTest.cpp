@@ -4,7 +4,7 @@
 #include "masters/PatientRegister.h"
 #include "masters/PatientSearch.h"
 #include "schedule/DateRules.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 
@@ -28,14 +28,10 @@ Patient hanako()
     return p;
 }
 
-class PatientRegisterTest : public ::testing::Test {
+class PatientRegisterTest : public test::DbTest {
 protected:
-    void SetUp() override
-    {
-        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("pat"));
-    }
-    int count() { return db->exec("SELECT count(*) FROM \"RIMO\".\"M_KANJA\"")[0][0].as<int>(); }
-    std::unique_ptr<db::Database> db;
+    PatientRegisterTest() : DbTest(DatabasePer::Test, "pat") {}
+    int count() { return db().exec("SELECT count(*) FROM \"RIMO\".\"M_KANJA\"")[0][0].as<int>(); }
 };
 
 } // namespace
@@ -43,7 +39,7 @@ protected:
 TEST_F(PatientRegisterTest, NewPatientIsInsertedAndAnUnchangedSaveWritesNothing)
 {
     ScriptedPrompter prompter{{}, true};
-    PatientRegister reg(*db, prompter, false);
+    PatientRegister reg(db(), prompter, false);
     EXPECT_FALSE(reg.Proc_DspKanja(101).has_value());
     ASSERT_TRUE(reg.save(hanako()));
     const auto shown = reg.Proc_DspKanja(101);
@@ -53,7 +49,7 @@ TEST_F(PatientRegisterTest, NewPatientIsInsertedAndAnUnchangedSaveWritesNothing)
     EXPECT_EQ(prompter.records().back().text, "登録します。\r\nよろしいですか？");
 
     // Unchanged: the confirmation is asked, then nothing is written or said.
-    db->exec("UPDATE \"RIMO\".\"M_KANJA\" SET \"FAX\" = NULL");
+    db().exec("UPDATE \"RIMO\".\"M_KANJA\" SET \"FAX\" = NULL");
     prompter.clear();
     EXPECT_FALSE(reg.save(hanako()));
     ASSERT_EQ(prompter.records().size(), 1u);
@@ -96,7 +92,7 @@ TEST_F(PatientRegisterTest, RefusalsPointAtTheirField)
     };
     for (const auto& c : cases) {
         ScriptedPrompter prompter{{}, true};
-        PatientRegister reg(*db, prompter, false);
+        PatientRegister reg(db(), prompter, false);
         PatientField focus = PatientField::None;
         EXPECT_FALSE(reg.save(c.p, &focus)) << c.what;
         ASSERT_EQ(prompter.records().size(), 1u) << c.what;
@@ -110,24 +106,24 @@ TEST_F(PatientRegisterTest, RefusalsPointAtTheirField)
 TEST_F(PatientRegisterTest, DeleteAsksAndLeavesSchedulesAlone)
 {
     ScriptedPrompter prompter{{}, true};
-    PatientRegister reg(*db, prompter, false);
+    PatientRegister reg(db(), prompter, false);
     ASSERT_TRUE(reg.save(hanako()));
-    db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (1,101,0)");
+    db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (1,101,0)");
     EXPECT_FALSE(reg.remove(102));
     EXPECT_EQ(prompter.lastText(), "存在しない患者番号です。");
     ScriptedPrompter no{{false}};
-    PatientRegister declined(*db, no, false);
+    PatientRegister declined(db(), no, false);
     EXPECT_FALSE(declined.remove(101));
     EXPECT_EQ(count(), 1);
     EXPECT_TRUE(reg.remove(101));
     EXPECT_EQ(count(), 0);
-    EXPECT_EQ(db->exec("SELECT count(*) FROM \"RIMO\".\"D_VAKZINHSC\"")[0][0].as<int>(), 1);
+    EXPECT_EQ(db().exec("SELECT count(*) FROM \"RIMO\".\"D_VAKZINHSC\"")[0][0].as<int>(), 1);
 }
 
 TEST_F(PatientRegisterTest, TextsAreStoredAndFoundExactly)
 {
     ScriptedPrompter prompter{{}, true};
-    PatientRegister reg(*db, prompter, false);
+    PatientRegister reg(db(), prompter, false);
     const std::vector<std::string> kanas = {"ｵ'ﾌﾞﾗｲｴﾝ", "100%ﾃｽﾄ", "A_B\\C", "😀ｴﾓｼﾞ", "ﾔﾏﾀﾞ"};
     long long id = 1;
     for (const auto& k : kanas) {
@@ -147,20 +143,20 @@ TEST_F(PatientRegisterTest, TextsAreStoredAndFoundExactly)
         PatientFilter f;
         f.kana = c.filter;
         std::vector<int> ids;
-        for (const auto& r : searchPatients(*db, f)) ids.push_back(r.ID);
+        for (const auto& r : searchPatients(db(), f)) ids.push_back(r.ID);
         EXPECT_EQ(ids, c.ids) << c.filter;
     }
     PatientFilter women;
     women.sexIndex = 2;
-    EXPECT_EQ(searchPatients(*db, women).size(), 5u);
+    EXPECT_EQ(searchPatients(db(), women).size(), 5u);
     women.sexIndex = 1;
-    EXPECT_TRUE(searchPatients(*db, women).empty());
+    EXPECT_TRUE(searchPatients(db(), women).empty());
     PatientFilter byBirth;
     byBirth.birth = d("2020-05-20");
     byBirth.tel = "1234";
-    EXPECT_EQ(searchPatients(*db, byBirth).size(), 5u);
+    EXPECT_EQ(searchPatients(db(), byBirth).size(), 5u);
     byBirth.birth = d("2020-05-21");
-    EXPECT_TRUE(searchPatients(*db, byBirth).empty());
+    EXPECT_TRUE(searchPatients(db(), byBirth).empty());
 }
 
 TEST(PatientTexts, BirthAndAgeTexts)

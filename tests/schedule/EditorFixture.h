@@ -44,25 +44,14 @@ protected:
 
     void header(int kno, int id, const char* strdte, const char* biko = "")
     {
-        db().exec(
-            "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\","
-            "\"DMAX\",\"STRDTE\") VALUES (:KNO, :ID, TO_DATE('2020-05-01','YYYY-MM-DD'), 0, :BIKO, 0, 0, 0,"
-            " TO_DATE(:STRDTE,'YYYY-MM-DD'))",
-            db::Params().set("KNO", kno).set("ID", id).set("BIKO", biko).set("STRDTE", day(strdte)));
+        addHeader(db(), {.kno = kno, .id = id, .scdte = day("2020-05-01"), .strdte = day(strdte), .biko = biko});
     }
     // The doses of one vaccine, numbered from 1.
     void lines(int kno, int wcd, int wptn, const std::vector<const char*>& dates, int jflg = 0)
     {
         for (size_t i = 0; i < dates.size(); ++i)
-            db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
-                      " VALUES (:KNO, :WCD, :RNO, TO_DATE(:SDTE,'YYYY-MM-DD'), :JFLG, :WPTN)",
-                      db::Params()
-                          .set("KNO", kno)
-                          .set("WCD", wcd)
-                          .set("RNO", int(i) + 1)
-                          .set("SDTE", day(dates[i]))
-                          .set("JFLG", jflg)
-                          .set("WPTN", wptn));
+            addDose(db(),
+                    {.kno = kno, .wcd = wcd, .rno = int(i) + 1, .sdte = day(dates[i]), .jflg = jflg, .wptn = wptn});
     }
 
     // An editor as the list opens it, with vaccine `pick` chosen (0: none)

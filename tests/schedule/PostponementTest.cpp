@@ -4,7 +4,7 @@
 
 #include "db/Row.h"
 #include "schedule/Postponement.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 using schedule::Postponement;
@@ -19,15 +19,16 @@ Date d(const char* iso)
 // A child born 2020-04-01 with schedule 1: Hib and PCV first doses given on
 // 2020-06-01, their second doses on 2020-06-29, BCG on 2020-09-01 and Hib
 // dose 3 on 2020-10-01.
-class PostponementTest : public ::testing::Test {
+class PostponementTest : public test::DbTest {
 protected:
+    PostponementTest() : DbTest(DatabasePer::Test, "enki") {}
     void SetUp() override
     {
-        db = std::make_unique<db::Database>(test::TestCluster::instance().createSetupDatabase("enki"));
-        db->exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01')");
-        db->exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\") VALUES "
-                 "(1,7,0,1,0,0)");
-        db->exec(
+        DbTest::SetUp();
+        db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (7,'山田','2020-04-01')");
+        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"DOUJI\",\"FDOUJI\",\"DMAX\") VALUES "
+                  "(1,7,0,1,0,0)");
+        db().exec(
             "INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"JDTE\",\"WPTN\") VALUES"
             " (1,10,1,'2020-06-01',1,'2020-06-01',10), (1,20,1,'2020-06-01',1,NULL,10),"
             " (1,10,2,'2020-06-29',0,NULL,10), (1,20,2,'2020-06-29',0,NULL,10),"
@@ -38,18 +39,13 @@ protected:
     std::map<std::string, std::pair<std::string, int>> lines()
     {
         std::map<std::string, std::pair<std::string, int>> out;
-        for (const auto& r : db->exec(
+        for (const auto& r : db().exec(
                  "SELECT \"WCD\", \"RNO\", TO_CHAR(\"SDTE\",'YYYY-MM-DD'), \"JFLG\" FROM \"RIMO\".\"D_VAKZINMSC\""))
             out[std::to_string(r[0].as<int>()) + "/" + std::to_string(r[1].as<int>())] = {r[2].as<std::string>(),
                                                                                           r[3].as<int>()};
         return out;
     }
-    void close(const char* iso)
-    {
-        db->exec("INSERT INTO \"RIMO\".\"M_CALNNO\" VALUES (:D)", db::Params().set("D", d(iso)));
-    }
-
-    std::unique_ptr<db::Database> db;
+    void close(const char* iso) { test::closeDay(db(), d(iso)); }
 };
 
 } // namespace
@@ -57,7 +53,7 @@ protected:
 TEST_F(PostponementTest, OpeningListsThePlannedDates)
 {
     ScriptedPrompter prompter;
-    Postponement p(*db, prompter);
+    Postponement p(db(), prompter);
     ASSERT_TRUE(p.Proc_Init(1));
     EXPECT_EQ(p.FBirth(), d("2020-04-01"));
     EXPECT_EQ(p.plannedDates(),
@@ -83,7 +79,7 @@ TEST_F(PostponementTest, RefusalsChangeNothing)
     const auto before = lines();
     for (const auto& c : cases) {
         ScriptedPrompter prompter;
-        Postponement p(*db, prompter);
+        Postponement p(db(), prompter);
         ASSERT_TRUE(p.Proc_Init(1));
         EXPECT_FALSE(p.confirm(d(c.from), d(c.to), c.replan)) << c.text;
         EXPECT_EQ(prompter.lastText(), c.text);
@@ -96,7 +92,7 @@ TEST_F(PostponementTest, ReplanMovesEveryLaterGroupKeepingSharedDaysShared)
 {
     close("2020-07-06"); // the new date itself is closed: no question, the next open day is taken
     ScriptedPrompter prompter;
-    Postponement p(*db, prompter);
+    Postponement p(db(), prompter);
     ASSERT_TRUE(p.Proc_Init(1));
     ASSERT_TRUE(p.confirm(d("2020-06-29"), d("2020-07-06"), true)) << prompter.lastText();
     EXPECT_TRUE(prompter.records().empty()); // re-planning says nothing on success
@@ -113,8 +109,8 @@ TEST_F(PostponementTest, ReplanMovesEveryLaterGroupKeepingSharedDaysShared)
     // Hib dose 3: 28 days after BCG, a live vaccine.
     EXPECT_EQ(after.at("10/3").first, "2020-09-29");
     EXPECT_EQ(
-        db
-            ->exec(
+        db()
+            .exec(
                 "SELECT TO_CHAR(\"JDTE\",'YYYY-MM-DD') FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"WCD\"=10 AND \"RNO\"=1")[0]
                                                                                                                      [0]
             .as<std::string>(),
@@ -131,7 +127,7 @@ TEST_F(PostponementTest, MoveOnlyMovesOnlyTheChosenDate)
     };
     for (const Case c : {Case{false, "2020-06-29", 1}, Case{true, "2020-07-04", 2}}) {
         ScriptedPrompter prompter{{c.answer}};
-        Postponement p(*db, prompter);
+        Postponement p(db(), prompter);
         ASSERT_TRUE(p.Proc_Init(1));
         EXPECT_EQ(p.confirm(d("2020-06-29"), d("2020-07-04"), false), c.answer);
         EXPECT_EQ(prompter.records().front().text, "変更日付は接種不可能日ですがよろしいですか？");
@@ -144,7 +140,7 @@ TEST_F(PostponementTest, MoveOnlyMovesOnlyTheChosenDate)
         EXPECT_EQ(after.at("10/3").first, "2020-10-01");
     }
     ScriptedPrompter prompter;
-    Postponement p(*db, prompter);
+    Postponement p(db(), prompter);
     ASSERT_TRUE(p.Proc_Init(1));
     ASSERT_TRUE(p.confirm(d("2020-07-04"), d("2020-07-08"), false));
     EXPECT_EQ(prompter.lastText(), "延期しました。");
@@ -159,14 +155,14 @@ TEST_F(PostponementTest, AFirstDoseLeavingItsWindowAsksTwiceAndNoChangesNothing)
     const std::string outside = "ＢＣＧの初回接種日が接種可能範囲外です。このまま作成してよろしいですか？";
     {
         ScriptedPrompter prompter{{false}};
-        Postponement p(*db, prompter);
+        Postponement p(db(), prompter);
         ASSERT_TRUE(p.Proc_Init(1));
         EXPECT_FALSE(p.confirm(d("2020-09-01"), d("2021-04-01"), true));
         EXPECT_EQ(prompter.lastText(), first);
     }
     {
         ScriptedPrompter prompter{{true, false}};
-        Postponement p(*db, prompter);
+        Postponement p(db(), prompter);
         ASSERT_TRUE(p.Proc_Init(1));
         EXPECT_FALSE(p.confirm(d("2020-09-01"), d("2021-04-01"), true));
         EXPECT_EQ(prompter.lastText(), outside);
@@ -174,7 +170,7 @@ TEST_F(PostponementTest, AFirstDoseLeavingItsWindowAsksTwiceAndNoChangesNothing)
     }
     EXPECT_EQ(lines(), before);
     ScriptedPrompter yes{{true, true}};
-    Postponement p(*db, yes);
+    Postponement p(db(), yes);
     ASSERT_TRUE(p.Proc_Init(1));
     EXPECT_TRUE(p.confirm(d("2020-09-01"), d("2021-04-01"), true));
     EXPECT_EQ(lines().at("40/1").first, "2021-04-01");
@@ -183,10 +179,10 @@ TEST_F(PostponementTest, AFirstDoseLeavingItsWindowAsksTwiceAndNoChangesNothing)
 
 TEST_F(PostponementTest, ScheduleThatNoLongerMatchesItsMastersIsRefused)
 {
-    db->exec("DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 10 AND \"RNO\" = 2");
+    db().exec("DELETE FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 10 AND \"RNO\" = 2");
     const auto before = lines();
     ScriptedPrompter prompter;
-    Postponement p(*db, prompter);
+    Postponement p(db(), prompter);
     ASSERT_TRUE(p.Proc_Init(1));
     EXPECT_FALSE(p.confirm(d("2020-06-29"), d("2020-07-06"), true));
     EXPECT_EQ(prompter.lastText(),
@@ -197,12 +193,12 @@ TEST_F(PostponementTest, ScheduleThatNoLongerMatchesItsMastersIsRefused)
 TEST_F(PostponementTest, AFailingWriteLeavesTheScheduleAsItWas)
 {
     const auto before = lines();
-    db->exec("CREATE FUNCTION \"RIMO\".fail_ins() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
-             " IF NEW.\"WCD\" = 10 AND NEW.\"RNO\" = 3 THEN RAISE EXCEPTION 'x'; END IF; RETURN NEW; END$$");
-    db->exec("CREATE TRIGGER fail_ins BEFORE INSERT ON \"RIMO\".\"D_VAKZINMSC\" FOR EACH ROW EXECUTE FUNCTION "
-             "\"RIMO\".fail_ins()");
+    db().exec("CREATE FUNCTION \"RIMO\".fail_ins() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN"
+              " IF NEW.\"WCD\" = 10 AND NEW.\"RNO\" = 3 THEN RAISE EXCEPTION 'x'; END IF; RETURN NEW; END$$");
+    db().exec("CREATE TRIGGER fail_ins BEFORE INSERT ON \"RIMO\".\"D_VAKZINMSC\" FOR EACH ROW EXECUTE FUNCTION "
+              "\"RIMO\".fail_ins()");
     ScriptedPrompter prompter;
-    Postponement p(*db, prompter);
+    Postponement p(db(), prompter);
     ASSERT_TRUE(p.Proc_Init(1));
     EXPECT_FALSE(p.confirm(d("2020-06-29"), d("2020-07-06"), true));
     EXPECT_EQ(prompter.lastText(), "作成に失敗しました。");

@@ -11,30 +11,14 @@
 #include "db/Database.h"
 #include "db/Row.h"
 #include "schedule/AutoSchedule.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 namespace rimo::test {
 
-inline Date day(const char* iso)
-{
-    return *Date::parse(iso);
-}
-
+// The schedule tests' patients: only the number and the birthday count.
 inline void addPatient(db::Database& db, int id, Date birth)
 {
-    db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\")"
-            " VALUES (:ID, 'テスト', 'テスト', 0, TO_DATE(:BIRTH,'YYYY-MM-DD'))",
-            db::Params().set("ID", id).set("BIRTH", birth));
-}
-
-// Every day from `from` to `to` (inclusive) closed; only Saturdays and
-// Sundays with `weekendsOnly`.
-inline void closeDays(db::Database& db, Date from, Date to, bool weekendsOnly = false)
-{
-    db.exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\")"
-            " SELECT g FROM generate_series(CAST(:F AS date), CAST(:T AS date), interval '1 day') g"
-            " WHERE NOT CAST(:W AS boolean) OR EXTRACT(ISODOW FROM g) >= 6 ON CONFLICT DO NOTHING",
-            db::Params().set("F", from).set("T", to).set("W", weekendsOnly ? "true" : "false"));
+    test::addPatient(db, {.id = id, .birth = birth});
 }
 
 // Target vaccines with their names from the masters, in the given order.
@@ -57,25 +41,11 @@ inline std::map<int, std::vector<std::string>> datesByVaccine(const std::vector<
     return out;
 }
 
-// A database with the initial masters, emptied of patients, schedules and
-// closed days before every test of the suite.
-class ScheduleDbTest : public ::testing::Test {
+// A database with the initial masters for each suite, emptied of patients,
+// schedules and closed days before every test.
+class ScheduleDbTest : public DbTest {
 protected:
-    static void SetUpTestSuite() { conninfo() = TestCluster::instance().createSetupDatabase("sched"); }
-    static std::string& conninfo()
-    {
-        static std::string info;
-        return info;
-    }
-    void SetUp() override
-    {
-        db_.emplace(conninfo());
-        db_->exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"");
-        db_->exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\"");
-        db_->exec("DELETE FROM \"RIMO\".\"M_KANJA\"");
-        db_->exec("DELETE FROM \"RIMO\".\"M_CALNNO\"");
-    }
-    db::Database& db() { return *db_; }
+    ScheduleDbTest() : DbTest(DatabasePer::Suite, "sched") {}
 
     schedule::AutoScInput input(int patient, const char* start, const std::vector<int>& codes, bool douji = true)
     {
@@ -91,8 +61,6 @@ protected:
         return schedule::Func_CreateAuto(db(), prompter, clock, in, dryRun);
     }
 
-    std::optional<db::Database> db_;
-    ScriptedPrompter prompter;
     FixedClock clock{DateTime{day("2020-05-20"), 36000}};
 };
 
