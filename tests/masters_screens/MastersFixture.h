@@ -8,33 +8,22 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "core/Prompter.h"
-#include "core/Session.h"
-#include "core/Settings.h"
-#include "db/Database.h"
 #include "db/Row.h"
-#include "tests/screens/ScreenTestSupport.h"
-#include "tests/support/TestCluster.h"
-#include "ui/AppContext.h"
+#include "tests/support/ScreenTest.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 
 namespace rimo::test {
 
-// A fresh database with the initial masters, a fresh settings folder and a
-// scripted prompter (every question answered Yes) for each test.
-class MastersScreens : public ::testing::Test {
+// A fresh database with the initial masters for each test, logged in as
+// admin; every question is answered Yes.
+class MastersScreens : public ScreenTest {
 protected:
-    void SetUp() override
+    MastersScreens() : ScreenTest(DatabasePer::Test, "mscr")
     {
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        settings = std::make_unique<Settings>(freshUserFolder(name));
         session.FstrUserID = "admin";
-        context = std::make_unique<ui::AppContext>(
-            ui::AppContext{session, *settings, prompter,
-                           std::make_unique<db::Database>(TestCluster::instance().createSetupDatabase("mscr"))});
+        prompter.setFallback(true);
     }
-    db::Database& db() { return *context->db; }
     int count(const std::string& sql) { return db().exec(sql)[0][0].as<int>(); }
     std::string text(const std::string& sql) { return db::textOf(db().exec(sql)[0][0]); }
 
@@ -68,12 +57,6 @@ protected:
             out << grid->gridModel()->headerData(c, Qt::Horizontal).toString();
         return out;
     }
-    const PromptRecord& last() const { return prompter.records().back(); }
-
-    Session session;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompter prompter{{}, true};
-    std::unique_ptr<ui::AppContext> context;
 };
 
 } // namespace rimo::test

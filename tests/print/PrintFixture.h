@@ -17,14 +17,9 @@
 #include "print/PrintApplication.h"
 #include "print/PrintFonts.h"
 #include "print/PrintKit.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 namespace rimo::test {
-
-inline Date day(const char* iso)
-{
-    return *Date::parse(iso);
-}
 
 // Fonts for measuring: one offscreen application for the whole executable.
 inline void ensureFonts()
@@ -32,51 +27,37 @@ inline void ensureFonts()
     static std::unique_ptr<QGuiApplication> app = print::ensureGuiApplication();
 }
 
-// A database with the initial masters, emptied of patients and schedules
-// before every test.
-class PrintDbTest : public ::testing::Test {
+// The print tests' rows: a patient read as ヨミ, a header without the day
+// it was made or its first date, several doses a day.
+inline void addPrintPatient(db::Database& db, int id, const std::string& name, Date birth, int sex)
+{
+    addPatient(db, {.id = id, .birth = birth, .name = name, .kana = "ヨミ", .sex = sex});
+}
+inline void addPrintHeader(db::Database& db, int kno, int id, const std::string& note)
+{
+    addHeader(db, {.kno = kno, .id = id, .biko = note, .douji = 1});
+}
+
+// A database with the initial masters for each suite, emptied of patients,
+// schedules and closed days before every test.
+class PrintDbTest : public DbTest {
 protected:
+    PrintDbTest() : DbTest(DatabasePer::Suite, "print") {}
     static void SetUpTestSuite()
     {
         ensureFonts();
-        if (conninfo().empty()) conninfo() = TestCluster::instance().createSetupDatabase("print");
+        DbTest::SetUpTestSuite();
     }
-    static std::string& conninfo()
-    {
-        static std::string info;
-        return info;
-    }
-    void SetUp() override
-    {
-        db_.emplace(conninfo());
-        db_->exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\"");
-        db_->exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\"");
-        db_->exec("DELETE FROM \"RIMO\".\"M_KANJA\"");
-    }
-    db::Database& db() { return *db_; }
 
     void addPatient(int id, const std::string& name, Date birth, int sex = 0)
     {
-        db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\")"
-                  " VALUES (:ID, 'ヨミ', :NAME, :SEX, TO_DATE(:BIRTH,'YYYY-MM-DD'))",
-                  db::Params().set("ID", id).set("NAME", name).set("SEX", sex).set("BIRTH", birth));
+        addPrintPatient(db(), id, name, birth, sex);
     }
-    void addHeader(int kno, int id, const std::string& note = "")
-    {
-        db().exec(
-            "INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\",\"BIKO\",\"DOUJI\",\"FDOUJI\",\"DMAX\")"
-            " VALUES (:KNO, :ID, 0, :BIKO, 1, 0, 0)",
-            db::Params().set("KNO", kno).set("ID", id).set("BIKO", note));
-    }
+    void addHeader(int kno, int id, const std::string& note = "") { addPrintHeader(db(), kno, id, note); }
     void addDose(int kno, int wcd, int rno, Date sdte, int jflg = 0)
     {
-        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
-                  " VALUES (:KNO, :WCD, :RNO, TO_DATE(:SDTE,'YYYY-MM-DD'), :JFLG, 10)",
-                  db::Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("SDTE", sdte).set("JFLG", jflg));
+        test::addDose(db(), {.kno = kno, .wcd = wcd, .rno = rno, .sdte = sdte, .jflg = jflg});
     }
-
-    std::optional<db::Database> db_;
-    ScriptedPrompter prompter;
 };
 
 // Reading recorded pages.

@@ -9,9 +9,6 @@
 
 #include "tests/support/RimoCli.h"
 
-// The shared helpers of the screen tests and their one QApplication.
-#include "tests/screens/ScreenTestSupport.cpp"
-
 namespace rimo::test {
 
 std::string pdfText(const std::string& file)

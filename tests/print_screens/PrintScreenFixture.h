@@ -10,25 +10,36 @@
 
 #include "print/FrmPreview.h"
 #include "tests/print/PrintFixture.h"
-#include "tests/screens/ScreenTestSupport.h"
-#include "ui/AppContext.h"
+#include "tests/support/ScreenTest.h"
 
 namespace rimo::test {
 
-// The print tables' fixture (a database emptied of patients and schedules
-// before every test) plus what a screen is handed: a fresh settings folder,
-// a session and a second connection of its own, as the program has.
-class PrintScreenTest : public PrintDbTest {
+// The print tables' rows in a database per suite, emptied before every
+// test, and what a screen is handed, with a connection of its own as the
+// program has.
+class PrintScreenTest : public ScreenTest {
 protected:
+    PrintScreenTest() : ScreenTest(DatabasePer::Suite, "print", Connection::OwnForScreens, "print-") {}
+    static void SetUpTestSuite()
+    {
+        ensureFonts();
+        ScreenTest::SetUpTestSuite();
+    }
     void SetUp() override
     {
-        PrintDbTest::SetUp();
-        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        settings = std::make_unique<Settings>(freshUserFolder("print-" + name));
+        ScreenTest::SetUp();
         ensureFolder(settings->folder());
-        ctx = std::make_unique<ui::AppContext>(
-            ui::AppContext{session, *settings, prompter, std::make_unique<db::Database>(conninfo())});
         folder = settings->folder().parent_path();
+    }
+
+    void addPatient(int id, const std::string& name, Date birth, int sex = 0)
+    {
+        addPrintPatient(db(), id, name, birth, sex);
+    }
+    void addHeader(int kno, int id, const std::string& note = "") { addPrintHeader(db(), kno, id, note); }
+    void addDose(int kno, int wcd, int rno, Date sdte, int jflg = 0)
+    {
+        test::addDose(db(), {.kno = kno, .wcd = wcd, .rno = rno, .sdte = sdte, .jflg = jflg});
     }
 
     // Presses a button that opens the preview, hands the preview to `check`
@@ -68,9 +79,7 @@ protected:
         press();
     }
 
-    std::unique_ptr<Settings> settings;
-    Session session;
-    std::unique_ptr<ui::AppContext> ctx;
+    std::unique_ptr<ui::AppContext>& ctx = context;
     std::filesystem::path folder; // scratch folder of the test (PDF files)
 };
 

@@ -12,56 +12,27 @@
 #include <QTest>
 #include <QWidget>
 
-#include "core/Prompter.h"
-#include "core/Session.h"
-#include "core/Settings.h"
-#include "db/Database.h"
 #include "db/Row.h"
-#include "tests/screens/ScreenTestSupport.h"
-#include "tests/support/TestCluster.h"
-#include "ui/AppContext.h"
+#include "tests/support/ScreenTest.h"
 #include "ui/GridModel.h"
 
 namespace rimo::test {
 
-inline Date day(const char* iso)
-{
-    return *Date::parse(iso);
-}
-
-// One database with the initial masters for the whole executable, emptied of
-// patients, schedules and closed days before every test; a fresh settings
-// folder and a scripted prompter per test.
-class ScheduleScreens : public ::testing::Test {
+// One database with the initial masters per suite, emptied of patients,
+// schedules and closed days, every vaccine shown, before every test.
+class ScheduleScreens : public ScreenTest {
 protected:
-    static const std::string& conninfo()
-    {
-        static const std::string info = TestCluster::instance().createSetupDatabase("sscr");
-        return info;
-    }
+    ScheduleScreens() : ScreenTest(DatabasePer::Suite, "sscr") {}
     void SetUp() override
     {
-        settings = std::make_unique<Settings>(
-            freshUserFolder(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        context = std::make_unique<ui::AppContext>(
-            ui::AppContext{session, *settings, prompter, std::make_unique<db::Database>(conninfo())});
-        for (const char* table : {"D_VAKZINMSC", "D_VAKZINHSC", "M_KANJA", "M_CALNNO"})
-            db().exec(std::string("DELETE FROM \"RIMO\".\"") + table + "\"");
-        db().exec("UPDATE \"RIMO\".\"M_VAKZIN\" SET \"DSPFLG\" = 0");
+        ScreenTest::SetUp();
+        showAllVaccines(db());
     }
-    void TearDown() override
-    {
-        // A modal left open by a failed test must not block the next one.
-        while (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-    }
-    db::Database& db() { return *context->db; }
 
     void addPatient(int id, Date birth, const std::string& name = "山田　花子", const std::string& kana = "ﾔﾏﾀﾞ ﾊﾅｺ",
                     int sex = 1)
     {
-        db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\")"
-                  " VALUES (:ID,:KANA,:NAME,:SEX,TO_DATE(:BIRTH,'YYYY-MM-DD'))",
-                  db::Params().set("ID", id).set("KANA", kana).set("NAME", name).set("SEX", sex).set("BIRTH", birth));
+        test::addPatient(db(), {.id = id, .birth = birth, .name = name, .kana = kana, .sex = sex});
     }
     struct Line {
         int WCD, RNO;
@@ -69,31 +40,17 @@ protected:
         int JFLG = 0;
         int WPTN = 10;
     };
+    // A schedule made and started on 2024-01-05, one dose a day.
     void addSchedule(int kno, int id, const std::vector<Line>& lines, const std::string& biko = {})
     {
-        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"SCDTE\",\"KFLG\",\"BIKO\",\"DOUJI\","
-                  "\"FDOUJI\",\"DMAX\",\"STRDTE\") VALUES (:KNO,:ID,TO_DATE('2024-01-05','YYYY-MM-DD'),0,:BIKO,0,0,0,"
-                  "TO_DATE('2024-01-05','YYYY-MM-DD'))",
-                  db::Params().set("KNO", kno).set("ID", id).set("BIKO", biko));
+        addHeader(db(), {.kno = kno, .id = id, .scdte = day("2024-01-05"), .strdte = day("2024-01-05"), .biko = biko});
         for (const Line& l : lines) addLine(kno, l);
     }
     void addLine(int kno, const Line& l)
     {
-        db().exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
-                  " VALUES (:KNO,:WCD,:RNO,TO_DATE(:SDTE,'YYYY-MM-DD'),:JFLG,:WPTN)",
-                  db::Params()
-                      .set("KNO", kno)
-                      .set("WCD", l.WCD)
-                      .set("RNO", l.RNO)
-                      .set("SDTE", l.SDTE)
-                      .set("JFLG", l.JFLG)
-                      .set("WPTN", l.WPTN));
+        addDose(db(), {.kno = kno, .wcd = l.WCD, .rno = l.RNO, .sdte = l.SDTE, .jflg = l.JFLG, .wptn = l.WPTN});
     }
-    void closeDay(Date d)
-    {
-        db().exec("INSERT INTO \"RIMO\".\"M_CALNNO\" (\"DTE\") VALUES (TO_DATE(:D,'YYYY-MM-DD'))",
-                  db::Params().set("D", d));
-    }
+    void closeDay(Date d) { test::closeDay(db(), d); }
     // The schedule's lines as "WCD/RNO yyyy-mm-dd JFLG WPTN", by vaccine and dose.
     std::vector<std::string> lines(int kno)
     {
@@ -120,20 +77,7 @@ protected:
             out.push_back(std::string(kindName(r.kind)) + "|" + r.title + "|" + r.text);
         return out;
     }
-
-    Session session;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompter prompter;
-    std::unique_ptr<ui::AppContext> context;
 };
-
-// The texts of one column of a grid, top to bottom.
-inline QStringList columnTexts(const ui::TGridModel& model, int column)
-{
-    QStringList out;
-    for (int r = 0; r < model.rowCount(); ++r) out << model.text(r, column);
-    return out;
-}
 
 inline QStringList comboTexts(const QComboBox* box)
 {

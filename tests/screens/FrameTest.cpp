@@ -7,7 +7,7 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "ui/FrmBase.h"
 #include "ui/Style.h"
 

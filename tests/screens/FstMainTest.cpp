@@ -6,7 +6,7 @@
 
 #include "db/Database.h"
 #include "setup/FrmFstMain.h"
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
 #include "ui/Style.h"
 

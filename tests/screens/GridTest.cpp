@@ -3,7 +3,7 @@
 #include <QHeaderView>
 
 #include "db/Database.h"
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"

@@ -6,7 +6,7 @@
 
 #include "app/screens/Help.h"
 #include "app/screens/SingleInstance.h"
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
 #include "ui/QtPrompter.h"
 

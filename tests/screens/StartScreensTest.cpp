@@ -12,7 +12,7 @@
 #include "app/screens/FrmMntMenu.h"
 #include "app/screens/FrmVer.h"
 #include "core/Version.h"
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/TestCluster.h"
 #include "ui/AppContext.h"
 #include "ui/Labels.h"

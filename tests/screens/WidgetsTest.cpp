@@ -2,7 +2,7 @@
 
 #include <QLineEdit>
 
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "ui/DateEdit.h"
 #include "ui/DateEntry.h"
 #include "ui/Labels.h"

@@ -4,6 +4,8 @@
 #include <string>
 
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QTest>
 #include <QWidget>
 
@@ -21,5 +23,21 @@ void onNextModal(std::function<void(QWidget*)> handle);
 
 // Sends a key to the widget that has the focus, as the keyboard would.
 void typeKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Drags the selected rows of a vaccine list onto another as the drag's
+// enter and drop events deliver them; true when the target took them.
+template <typename List>
+bool dropOnto(List* from, List* to)
+{
+    QMimeData data;
+    data.setData(QString::fromLatin1(List::kMimeType), from->objectName().toUtf8());
+    const QPoint at(10, 30);
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(to->viewport(), &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent drop(QPointF(at), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(to->viewport(), &drop);
+    return drop.isAccepted();
+}
 
 } // namespace rimo::test

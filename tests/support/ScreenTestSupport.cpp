@@ -1,4 +1,4 @@
-#include "tests/screens/ScreenTestSupport.h"
+#include "tests/support/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
