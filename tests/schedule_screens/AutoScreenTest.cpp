@@ -8,7 +8,7 @@
 #include "core/Era.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/FrmAutoSC.h"
-#include "tests/daily_screens/DailyScreensFixture.h"
+#include "tests/schedule_screens/ScheduleScreensFixture.h"
 #include "ui/DateEdit.h"
 #include "ui/Labels.h"
 #include "ui/NumberEdit.h"
@@ -26,7 +26,15 @@ std::vector<int> codes(const TVakzinList* list)
 
 } // namespace
 
-class AutoScreen : public test::DailyScreens {};
+// The screen is opened from the day list, where patients are registered by
+// name, reading and sex before their birthday.
+class AutoScreen : public test::ScheduleScreens {
+protected:
+    void addPatient(int id, const std::string& name, const std::string& kana, int sex, Date birth)
+    {
+        ScheduleScreens::addPatient(id, birth, name, kana, sex);
+    }
+};
 
 TEST_F(AutoScreen, OptionsComeBackAsTheyWereLeft)
 {
