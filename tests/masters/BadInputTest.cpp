@@ -14,7 +14,7 @@
 #include "masters/VaccineKinds.h"
 #include "masters/Vaccines.h"
 #include "schedule/CustomPatternPlan.h"
-#include "tests/support/TestCluster.h"
+#include "tests/support/DbTest.h"
 
 using namespace rimo;
 
@@ -41,13 +41,9 @@ const std::vector<Input>& inputs()
     return all;
 }
 
-class BadInputTest : public ::testing::Test {
+class BadInputTest : public test::DbTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        conninfo = new std::string(test::TestCluster::instance().createSetupDatabase("bad"));
-    }
-    void SetUp() override { db = std::make_unique<db::Database>(*conninfo); }
+    BadInputTest() : DbTest(DatabasePer::Suite, "bad") {}
 
     // Either a message and no new row, or the row reads back as expected.
     void expectWriteOrRefusal(const char* op, const Input& in, bool written, const ScriptedPrompter& p, int rowsBefore,
@@ -59,17 +55,13 @@ protected:
             ASSERT_FALSE(p.records().empty()) << op << ": " << in.what << " refused without a word";
             EXPECT_EQ(rowsAfter, rowsBefore) << op << ": " << in.what;
         }
-        EXPECT_FALSE(db->inTransaction()) << op;
+        EXPECT_FALSE(db().inTransaction()) << op;
     }
     int count(const char* table)
     {
-        return db->exec(std::string("SELECT count(*) FROM \"RIMO\".\"") + table + "\"")[0][0].as<int>();
+        return db().exec(std::string("SELECT count(*) FROM \"RIMO\".\"") + table + "\"")[0][0].as<int>();
     }
-
-    static std::string* conninfo;
-    std::unique_ptr<db::Database> db;
 };
-std::string* BadInputTest::conninfo = nullptr;
 
 } // namespace
 
@@ -80,7 +72,7 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
         ++id;
         {
             ScriptedPrompter p({}, true);
-            PatientRegister reg(*db, p, false);
+            PatientRegister reg(db(), p, false);
             Patient pt;
             pt.ID = id;
             pt.NAME = in.text;
@@ -97,7 +89,7 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
         }
         {
             ScriptedPrompter p({}, true);
-            VaccineKindMaster kinds(*db, p);
+            VaccineKindMaster kinds(db(), p);
             const int before = count("M_VAKZINSYU");
             const bool ok = kinds.save({id, in.text, "", 0, 7});
             const auto stored = kinds.find(id);
@@ -106,7 +98,7 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
         }
         {
             ScriptedPrompter p({}, true);
-            VaccineMaster vaccines(*db, p);
+            VaccineMaster vaccines(db(), p);
             const int before = count("M_VAKZIN");
             const bool ok = vaccines.save({id, in.text, in.text, "略", "記", 10, 0, 1, "", ""});
             const auto stored = vaccines.find(id);
@@ -115,7 +107,7 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
         }
         {
             ScriptedPrompter p({}, true);
-            UserMaster users(*db, p);
+            UserMaster users(db(), p);
             const int before = count("M_USER");
             const std::string userId = leftChars(in.text, 10) + std::to_string(id);
             const bool ok = users.save({userId, "pw", in.text, in.text, 0});
@@ -128,25 +120,25 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
             bool ok = false;
             int dyno = 0;
             {
-                CustomPatternEditor editor(*db, p);
+                CustomPatternEditor editor(db(), p);
                 editor.Proc_AddW(40, 10);
                 editor.setOrder(40, 1, 10);
                 ok = editor.save(in.text);
                 dyno = editor.FDYNO();
             }
-            const auto stored = db->exec("SELECT \"DYNM\" FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :D",
-                                         db::Params().set("D", dyno));
+            const auto stored = db().exec("SELECT \"DYNM\" FROM \"RIMO\".\"M_DYSCH\" WHERE \"DYNO\" = :D",
+                                          db::Params().set("D", dyno));
             expectWriteOrRefusal("custom pattern", in, ok, p, before, count("M_DYSCH"),
                                  stored.empty() ? "" : db::textOf(stored[0][0]), in.text);
         }
         {
             ScriptedPrompter p({}, true);
             FixedClock clock({*Date::parse("2020-05-01"), 0});
-            schedule::CustomPatternPlanner planner(*db, p, clock);
+            schedule::CustomPatternPlanner planner(db(), p, clock);
             const int before = count("D_VAKZINHSC");
             const bool ok = planner.create({id, *Date::parse("2020-06-01"), 3, in.text});
-            const auto stored = db->exec("SELECT \"BIKO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :K",
-                                         db::Params().set("K", planner.FKNO()));
+            const auto stored = db().exec("SELECT \"BIKO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :K",
+                                          db::Params().set("K", planner.FKNO()));
             expectWriteOrRefusal("schedule note", in, ok, p, before, count("D_VAKZINHSC"),
                                  stored.empty() ? "" : db::textOf(stored[0][0]), in.text);
         }
@@ -158,7 +150,7 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
 TEST_F(BadInputTest, NumbersAndDatesOutsideTheirRange)
 {
     ScriptedPrompter p({}, true);
-    PatientRegister reg(*db, p, false);
+    PatientRegister reg(db(), p, false);
     struct Case {
         long long id;
         const char* birth;
@@ -180,7 +172,7 @@ TEST_F(BadInputTest, NumbersAndDatesOutsideTheirRange)
         EXPECT_EQ(p.lastText(), c.text);
     }
     ScriptedPrompter q;
-    VaccineKindMaster kinds(*db, q);
+    VaccineKindMaster kinds(db(), q);
     EXPECT_FALSE(kinds.save({50, "種別", "略", 9, 1}));
     EXPECT_EQ(q.lastText(), "間隔を正しく入力してください。");
 }
@@ -209,7 +201,7 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
     for (const auto& c : patientCases) {
         for (const auto& control : controls) {
             ScriptedPrompter p({}, true);
-            PatientRegister reg(*db, p, false);
+            PatientRegister reg(db(), p, false);
             Patient pt;
             pt.ID = 2001;
             pt.NAME = "予防 花子";
@@ -228,7 +220,7 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
     // Trailing blanks, line ends among them, are still cut before the check.
     {
         ScriptedPrompter p({}, true);
-        PatientRegister reg(*db, p, false);
+        PatientRegister reg(db(), p, false);
         Patient pt;
         pt.ID = 2002;
         pt.NAME = "予防 太郎 \r\n";
@@ -245,47 +237,47 @@ TEST_F(BadInputTest, ControlCharactersAreRefusedNamingTheEntry)
     const std::vector<WriteCase> writes = {
         {"ユーザーＩＤ", "M_USER",
          [&](Prompter& p, const std::string& t) {
-             return UserMaster(*db, p).save({t, "pw", "名前", "かな", 2});
+             return UserMaster(db(), p).save({t, "pw", "名前", "かな", 2});
          }},
         {"パスワード", "M_USER",
          [&](Prompter& p, const std::string& t) {
-             return UserMaster(*db, p).save({"ctl", t, "名前", "かな", 2});
+             return UserMaster(db(), p).save({"ctl", t, "名前", "かな", 2});
          }},
         {"かな", "M_USER",
          [&](Prompter& p, const std::string& t) {
-             return UserMaster(*db, p).save({"ctl", "pw", "名前", t, 2});
+             return UserMaster(db(), p).save({"ctl", "pw", "名前", t, 2});
          }},
         {"ユーザー名", "M_USER",
          [&](Prompter& p, const std::string& t) {
-             return UserMaster(*db, p).save({"ctl", "pw", t, "かな", 2});
+             return UserMaster(db(), p).save({"ctl", "pw", t, "かな", 2});
          }},
         {"ワクチン名称", "M_VAKZIN",
          [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", t, "略", "記", 10, 0, 0, "", ""});
+             return VaccineMaster(db(), p).save({3001, "かな", t, "略", "記", 10, 0, 0, "", ""});
          }},
         {"かな名", "M_VAKZIN",
          [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, t, "名称", "略", "記", 10, 0, 0, "", ""});
+             return VaccineMaster(db(), p).save({3001, t, "名称", "略", "記", 10, 0, 0, "", ""});
          }},
         {"ワクチン略称", "M_VAKZIN",
          [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", "名称", t, "記", 10, 0, 0, "", ""});
+             return VaccineMaster(db(), p).save({3001, "かな", "名称", t, "記", 10, 0, 0, "", ""});
          }},
         {"ワクチン記号", "M_VAKZIN",
          [&](Prompter& p, const std::string& t) {
-             return VaccineMaster(*db, p).save({3001, "かな", "名称", "略", t, 10, 0, 0, "", ""});
+             return VaccineMaster(db(), p).save({3001, "かな", "名称", "略", t, 10, 0, 0, "", ""});
          }},
         {"ワクチン種別", "M_VAKZINSYU",
          [&](Prompter& p, const std::string& t) {
-             return VaccineKindMaster(*db, p).save({3001, t, "", 1, 4});
+             return VaccineKindMaster(db(), p).save({3001, t, "", 1, 4});
          }},
         {"種別略称", "M_VAKZINSYU",
          [&](Prompter& p, const std::string& t) {
-             return VaccineKindMaster(*db, p).save({3001, "種別", t, 1, 4});
+             return VaccineKindMaster(db(), p).save({3001, "種別", t, 1, 4});
          }},
         {"独自予定パターン名称", "M_DYSCH",
          [&](Prompter& p, const std::string& t) {
-             CustomPatternEditor editor(*db, p);
+             CustomPatternEditor editor(db(), p);
              editor.Proc_AddW(40, 10);
              editor.setOrder(40, 1, 10);
              return editor.save(t);
