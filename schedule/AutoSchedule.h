@@ -8,6 +8,7 @@
 #include "core/Product.h"
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "schedule/AgeRules.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/VaccineMasters.h"
 
@@ -54,12 +55,17 @@ public:
         int WCD = 0;
         std::string WNAME;
         int WPTN = 0;
-        int STRM = 0;
+        int STRM = 0; // the pattern's window, in `unit`
         int ENDM = 0;
         int KAISU = 0;
         int KPTN = 0; // waiting interval of the vaccine's kind
         int KANKAKU = 0;
         bool SUMI = false; // last dose planned
+        AgeUnit unit = AgeUnit::Months;
+        std::optional<int> LASTM; // no dose after this age without asking
+        KindInterval kind; // the waiting period and whom it holds back
+        Date blockedUntil; // no dose before this day: the waiting periods that hold it back
+        bool lateAsked = false; // the user let a dose fall after LASTM
     };
     // One dose of a vaccine.
     struct TrecSC {
@@ -67,6 +73,7 @@ public:
         int KPTN = 0; // interval to the next dose (0 for the last dose)
         int KANKAKU = 0;
         int KMON = 0; // minimum month age of the next dose
+        int BRNO = 0; // the dose the interval counts from (0: this one)
         Date JDTE; // earliest date of the next dose, once this one is planned
     };
     // Where the screen puts the focus after a refused check.
@@ -103,7 +110,10 @@ private:
     bool refuse(const std::string& text, Focus focus = Focus::None);
     bool loadDoseRules(size_t idx, bool resetDates);
     bool checkKaisu(size_t idx);
-    bool placeDose(size_t v, size_t d, Date dteW, Date& dteSNW);
+    bool placeDose(size_t v, size_t d, Date dteW, std::vector<size_t>& placedToday);
+    void setPattern(Trec& r, const VaccinePattern& p);
+    int ageOf(const Trec& r, Date d) const { return rules_.age(r.unit, d, FBirth_); }
+    bool eligible(size_t v, Date dteW) const;
 
     db::Database& db_;
     Prompter& prompter_;
@@ -111,6 +121,7 @@ private:
     AutoScInput input_;
     ClosedDaySource* closedDays_ = nullptr;
     std::optional<VaccineMasters> masters_;
+    AgeRules rules_;
 
     Date FBirth_;
     int FKNO_ = 0;

@@ -51,8 +51,19 @@ bool AutoSchedule::loadDoseRules(size_t idx, bool resetDates)
         sc.KPTN = rule->KPTN;
         sc.KANKAKU = rule->KANKAKU;
         sc.KMON = rule->KMON;
+        sc.BRNO = rule->BRNO;
     }
     return true;
+}
+
+void AutoSchedule::setPattern(Trec& r, const VaccinePattern& p)
+{
+    r.WPTN = p.WPTN;
+    r.STRM = p.STRM;
+    r.ENDM = p.ENDM;
+    r.KAISU = p.KAISU;
+    r.unit = p.unit;
+    r.LASTM = p.LASTM;
 }
 
 bool AutoSchedule::Func_BefCheck()
@@ -64,11 +75,13 @@ bool AutoSchedule::Func_BefCheck()
     FBirth_ = {};
 
     if (input_.patientId == 0) return refuse("患者が指定されていません。", Focus::PatientId);
-    const auto kanja = db_.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID",
+    const auto kanja = db_.exec(std::string("SELECT K.*, ") + kLawAgeColumn
+                                    + " FROM \"RIMO\".\"M_KANJA\" K WHERE K.\"ID\" = :ID",
                                 Params().set("ID", input_.patientId));
     if (kanja.empty()) return refuse("存在しない患者番号です。", Focus::PatientId);
     if (!isStorableDate(input_.startDate)) return refuse(storableDateText("接種開始日"), Focus::StartDate);
     FBirth_ = db::dateOf(col(kanja[0], "BIRTH"));
+    rules_ = AgeRules::fromColumn(col(kanja[0], "LAWAGE"));
     if (input_.startDate < FBirth_) return refuse("接種日が生年月日未満です。", Focus::StartDate);
     if (input_.vaccines.empty()) return refuse("作成対象ワクチンが指定されていません。");
     if (hasControlCharacter(input_.note)) return refuse(controlCharacterText("備考"), Focus::Note);
@@ -81,7 +94,6 @@ bool AutoSchedule::Func_BefCheck()
         aryRec_.push_back(r);
         wcds.push_back(t.WCD);
     }
-    const int msu = Func_GetMAge(input_.startDate, FBirth_);
 
     const auto earlier = db_.exec("SELECT \"KNO\" FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"ID\" = :ID LIMIT 1",
                                   Params().set("ID", input_.patientId));
@@ -93,14 +105,13 @@ bool AutoSchedule::Func_BefCheck()
     masters_.emplace(db_, wcds);
     for (size_t i = 0; i < aryRec_.size(); ++i) {
         Trec& r = aryRec_[i];
-        // Without a birth date the month age never grows: no window can be
-        // planned, as for a child beyond every window.
+        // The age at the start in the unit of the vaccine's windows. Without
+        // a birth date the age never grows: no window can be planned, as for
+        // a child beyond every window.
+        const int msu = rules_.age(masters_->unitOf(r.WCD), input_.startDate, FBirth_);
         const auto p = FBirth_.isNull() ? std::nullopt : masters_->firstOpenPattern(r.WCD, msu);
         if (!p) return refuse(r.WNAME + "の接種開始日が接種可能範囲外です。");
-        r.WPTN = p->WPTN;
-        r.STRM = p->STRM;
-        r.ENDM = p->ENDM;
-        r.KAISU = p->KAISU;
+        setPattern(r, *p);
         if (!checkKaisu(i)) return false;
     }
     for (Trec& r : aryRec_) {
@@ -108,10 +119,14 @@ bool AutoSchedule::Func_BefCheck()
         if (!kind) return refuse(r.WNAME + "のワクチン種別未登録です。");
         r.KPTN = kind->KPTN;
         r.KANKAKU = kind->KANKAKU;
+        r.kind = *kind;
     }
 
-    // Priority: the window that closes first; equal windows keep the input order.
-    std::stable_sort(aryRec_.begin(), aryRec_.end(), [](const Trec& a, const Trec& b) { return a.ENDM < b.ENDM; });
+    // Priority: the window that closes first for this child; equal windows
+    // keep the input order.
+    std::stable_sort(aryRec_.begin(), aryRec_.end(), [this](const Trec& a, const Trec& b) {
+        return rules_.lastDay(a.unit, a.ENDM, FBirth_) < rules_.lastDay(b.unit, b.ENDM, FBirth_);
+    });
 
     aryRecSC_.assign(aryRec_.size(), {});
     for (size_t i = 0; i < aryRec_.size(); ++i)
@@ -124,10 +139,7 @@ bool AutoSchedule::Func_ResetArray(size_t pIdx, int pMsu)
     Trec& r = aryRec_[pIdx];
     const auto p = masters_->patternAt(r.WCD, pMsu);
     if (!p) return false;
-    r.WPTN = p->WPTN;
-    r.STRM = p->STRM;
-    r.ENDM = p->ENDM;
-    r.KAISU = p->KAISU;
+    setPattern(r, *p);
     return loadDoseRules(pIdx, false);
 }
 

@@ -9,13 +9,22 @@
 
 namespace rimo::schedule {
 
-// Plans dose `d` of vaccine `v` on `dteW` and widens the day's waiting period
-// `dteSNW`. False when the creation must stop (its message was shown).
-bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, Date& dteSNW)
+// A vaccine may get a dose on `dteW` when its window has begun and no
+// waiting period that holds it back is still running.
+bool AutoSchedule::eligible(size_t v, Date dteW) const
+{
+    const Trec& r = aryRec_[v];
+    return r.STRM <= ageOf(r, dteW) && r.blockedUntil <= dteW;
+}
+
+// Plans dose `d` of vaccine `v` on `dteW` and notes it among the day's doses.
+// False when the creation must stop (its message was shown, or the user
+// declined a dose past the pattern's last age).
+bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, std::vector<size_t>& placedToday)
 {
     if (d == 0) {
-        // A first dose follows the pattern of the month age on its own day.
-        const int m = Func_GetMAge(dteW, FBirth_);
+        // A first dose follows the pattern of the age on its own day.
+        const int m = ageOf(aryRec_[v], dteW);
         if (m < aryRec_[v].STRM || m > aryRec_[v].ENDM) {
             if (!Func_ResetArray(v, m)) {
                 prompter_.message(MsgKind::Information, kAutoScTitle,
@@ -26,12 +35,22 @@ bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, Date& dteSNW)
         }
     }
     Trec& rec = aryRec_[v];
-    TrecSC& dose = aryRecSC_[v][d];
+    if (rec.LASTM && ageOf(rec, dteW) > *rec.LASTM && !rec.lateAsked) {
+        if (!prompter_.ask(MsgKind::Warning, kAutoScTitle,
+                           rec.WNAME + std::to_string(d + 1)
+                               + "回目の接種日が接種可能期間外です。このまま作成してよろしいですか？"))
+            return false;
+        rec.lateAsked = true;
+    }
+    auto& doses = aryRecSC_[v];
+    TrecSC& dose = doses[d];
     dose.SDTE = dteW;
-    dose.JDTE = Func_GetNextSC(dteW, FBirth_, dose.KPTN, dose.KANKAKU, dose.KMON);
-    rec.SUMI = d + 1 == aryRecSC_[v].size();
-    const Date waitEnd = addInterval(dteW, rec.KPTN, rec.KANKAKU);
-    if (waitEnd > dteSNW) dteSNW = waitEnd;
+    // The interval counts from its base dose, planned by now (the dose
+    // itself unless the masters name an earlier one).
+    const Date base = dose.BRNO >= 1 && size_t(dose.BRNO) <= d ? doses[size_t(dose.BRNO) - 1].SDTE : dteW;
+    dose.JDTE = rules_.nextDoseDate(base, FBirth_, dose.KPTN, dose.KANKAKU, dose.KMON);
+    rec.SUMI = d + 1 == doses.size();
+    placedToday.push_back(v);
     return true;
 }
 
@@ -62,45 +81,52 @@ bool AutoSchedule::Func_Plan()
                 }
             return false;
         }
-        const int MAge = Func_GetMAge(dteW, FBirth_);
-        Date dteSNW;
-        bool placed = false;
+        std::vector<size_t> placedToday;
 
         if (input_.firstAlone) {
             // A first dose on a day of its own, before anything else.
             for (size_t v = 0; v < aryRec_.size(); ++v) {
-                if (aryRec_[v].STRM > MAge || !aryRecSC_[v][0].SDTE.isNull()) continue;
-                if (!placeDose(v, 0, dteW, dteSNW)) return false;
-                placed = true;
+                if (!eligible(v, dteW) || !aryRecSC_[v][0].SDTE.isNull()) continue;
+                if (!placeDose(v, 0, dteW, placedToday)) return false;
                 break;
             }
         }
-        if (!placed) {
+        if (placedToday.empty()) {
             for (size_t v = 0; v < aryRec_.size(); ++v) {
-                if (aryRec_[v].STRM > MAge) continue;
+                if (!eligible(v, dteW)) continue;
                 const auto& doses = aryRecSC_[v];
                 size_t d = 0;
                 while (d < doses.size() && !doses[d].SDTE.isNull()) ++d;
                 if (d == doses.size()) continue;
                 const bool due = d == 0 || (!doses[d - 1].JDTE.isNull() && doses[d - 1].JDTE <= dteW);
                 if (!due) continue;
-                if (!placeDose(v, d, dteW, dteSNW)) return false;
-                placed = true;
+                if (!placeDose(v, d, dteW, placedToday)) return false;
                 ++Dsu;
                 if (!input_.douji || (input_.dmax > 0 && Dsu == input_.dmax)) break;
             }
         }
 
-        if (placed) {
-            // No other day gets a dose before the longest waiting period
-            // begun today ends.
-            dteW = dteSNW;
-        } else {
-            dteW = dteW.addDays(1);
-        }
         bool Eflg = true;
         for (const Trec& r : aryRec_) Eflg = Eflg && r.SUMI;
         if (Eflg) return true;
+
+        if (placedToday.empty()) {
+            dteW = dteW.addDays(1);
+            continue;
+        }
+        // Each dose of the day holds back the vaccines its kind's waiting
+        // period applies to. The day itself is finished: the next day to
+        // consider is the first on which a vaccine still to be planned is
+        // held back by nothing, and never today again.
+        for (const size_t p : placedToday) {
+            const Date end = aryRec_[p].kind.endAfter(dteW);
+            for (Trec& r : aryRec_)
+                if (aryRec_[p].kind.holdsBack(r.kind.WSYU) && r.blockedUntil < end) r.blockedUntil = end;
+        }
+        Date next;
+        for (const Trec& r : aryRec_)
+            if (!r.SUMI && (next.isNull() || r.blockedUntil < next)) next = r.blockedUntil;
+        dteW = std::max(next, dteW.addDays(1));
     }
 }
 

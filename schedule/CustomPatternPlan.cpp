@@ -7,6 +7,7 @@
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "schedule/GroupPlan.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/WorkingArrays.h"
 
@@ -46,64 +47,29 @@ bool CustomPatternPlanner::Func_SetArray(const CustomPlanInput& in)
     // Doses of one order number and dose number are taken in key order, so the
     // same pattern always gives the same plan.
     for (const auto& r :
-         db_.exec("SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS "
-                  "SKANKAKU\n"
-                  ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n  FROM \"RIMO\".\"M_DYSCM\" D\n"
-                  " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
-                  " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
-                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
-                  " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND "
-                  "D.\"RNO\" = C.\"RNO\"\n"
-                  " WHERE D.\"DYNO\" = :DYNO\n ORDER BY D.\"JNO\", D.\"RNO\", D.\"WCD\", D.\"WPTN\"",
+         db_.exec(std::string("SELECT\n") + kGroupDoseColumns
+                      + "  FROM \"RIMO\".\"M_DYSCM\" D\n"
+                        " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+                        " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+                        " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+                        " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = "
+                        "C.\"WPTN\" AND D.\"RNO\" = C.\"RNO\"\n"
+                        " WHERE D.\"DYNO\" = :DYNO\n ORDER BY D.\"JNO\", D.\"RNO\", D.\"WCD\", D.\"WPTN\"",
                   db::Params().set("DYNO", in.DYNO))) {
         TrecDYREC l;
+        readGroupDose(r, l);
         l.JNO = db::intOf(db::col(r, "JNO"));
-        l.WCD = db::intOf(db::col(r, "WCD"));
-        l.WPTN = db::intOf(db::col(r, "WPTN"));
-        l.WNAME = db::textOf(db::col(r, "WNAME"));
-        l.RNO = db::intOf(db::col(r, "RNO"));
-        l.STRM = db::intOf(db::col(r, "STRM"));
-        l.ENDM = db::intOf(db::col(r, "ENDM"));
-        l.SKPTN = db::intOf(db::col(r, "SKPTN"));
-        l.SKANKAKU = db::intOf(db::col(r, "SKANKAKU"));
-        l.KPTN = db::intOf(db::col(r, "CKPTN"));
-        l.KANKAKU = db::intOf(db::col(r, "CKANKAKU"));
-        l.KMON = db::intOf(db::col(r, "KMON"));
         ary_.push_back(std::move(l));
     }
     if (ary_.empty()) return false;
 
-    std::vector<int> groups;
-    for (const auto& l : ary_)
-        if (groups.empty() || groups.back() != l.JNO) groups.push_back(l.JNO);
-
     RangeClosedDays closed(db_);
-    Date dte = std::max(in.startDate, birth_.addMonths(ary_.front().STRM));
-    Date wait;
-    for (const int g : groups) {
-        dte = closed.Func_GetNext(dte, prompter_, kDokujiScreenTitle);
-        for (const auto& l : ary_) {
-            if (l.JNO != g) continue;
-            dte = std::max(dte, l.RNO == 1 ? birth_.addMonths(l.STRM) : Func_GetKSday(ary_, l.RNO - 1, l.WCD));
-        }
-        dte = std::max(dte, wait);
-        for (const auto& l : ary_) {
-            if (l.JNO != g || l.RNO != 1) continue;
-            const int mage = Func_GetMAge(dte, birth_);
-            if ((mage < l.STRM || mage > l.ENDM)
-                && !prompter_.ask(MsgKind::Warning, kDokujiTitle,
-                                  l.WNAME + "の初回接種日が接種可能範囲外です。このまま作成してよろしいですか？"))
-                return false;
-        }
-        wait = Date();
-        for (auto& l : ary_) {
-            if (l.JNO != g) continue;
-            l.SDTE = closed.Func_GetNext(dte, prompter_, kDokujiScreenTitle);
-            l.JDTE = Func_GetNextSC(dte, birth_, l.KPTN, l.KANKAKU, l.KMON);
-            wait = std::max(wait, addInterval(dte, l.SKPTN, l.SKANKAKU));
-        }
-    }
-    return true;
+    const GroupPlanRules rules{birth_, AgeRules::load(db_),
+                               [&](Date d) { return closed.Func_GetNext(d, prompter_, kDokujiScreenTitle); }, prompter_,
+                               kDokujiTitle};
+    const TrecDYREC& front = ary_.front();
+    const Date from = std::max(in.startDate, rules.ages.reached(front.unit, front.STRM, birth_));
+    return planGroups(ary_, ary_.front().JNO, from, rules);
 }
 
 bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)

@@ -7,6 +7,7 @@
 #include "db/Row.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "schedule/GroupPlan.h"
 #include "schedule/ScheduleStore.h"
 #include "schedule/WorkingArrays.h"
 
@@ -71,19 +72,21 @@ bool Postponement::Func_BefCheck(Date oldDate, Date newDate, bool replan)
                           "変更対象日付以降に既に実施済みのデータがあり延期できません。");
         return false;
     }
-    const int mage = Func_GetMAge(newDate, birth_);
-    const auto firsts = db_.exec("SELECT D.*\n , V.\"WNAME\"\n  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
-                                 " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
-                                 " WHERE D.\"KNO\" = :KNO\n   AND D.\"RNO\" = 1\n   AND "
-                                     + onDay("D.\"SDTE\"", "DTE") + "\n ORDER BY D.\"WCD\"",
-                                 p);
+    const AgeRules ages = AgeRules::load(db_);
+    const auto firsts = db_.exec(
+        "SELECT D.*\n , V.\"WNAME\", P.\"STRM\", P.\"ENDM\", P.\"AGEKBN\"\n"
+        "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+        " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+        " WHERE D.\"KNO\" = :KNO\n   AND D.\"RNO\" = 1\n   AND "
+            + onDay("D.\"SDTE\"", "DTE") + "\n ORDER BY D.\"WCD\"",
+        p);
     for (const auto& r : firsts) {
-        db::Params q;
-        q.set("WCD", db::intOf(db::col(r, "WCD"))).set("WPTN", db::intOf(db::col(r, "WPTN"))).set("MAGE", mage);
-        if (db_.exec("SELECT *\n  FROM \"RIMO\".\"M_VAKZINPTN\"\n WHERE \"WCD\"  = :WCD\n   AND \"WPTN\" = :WPTN\n"
-                     "   AND :MAGE::integer BETWEEN \"STRM\" AND \"ENDM\"",
-                     q)
-                .empty()
+        // The first dose leaves its pattern's window (or the pattern is gone).
+        const int age = ages.age(ageUnitOf(db::intOf(db::col(r, "AGEKBN"))), newDate, birth_);
+        const bool inside = !db::col(r, "STRM").is_null() && db::intOf(db::col(r, "STRM")) <= age
+            && age <= db::intOf(db::col(r, "ENDM"));
+        if (!inside
             && !prompter_.ask(MsgKind::Information, kCheckTitle,
                               db::textOf(db::col(r, "WNAME"))
                                   + "の初回接種日が延期となり接種回数などが変更となります。強制的に変更前の接種パターン"
@@ -97,46 +100,37 @@ bool Postponement::loadLines()
 {
     ary_.clear();
     const auto rows = db_.exec(
-        "SELECT\n  D.*\n, V.\"WNAME\"\n, P.\"STRM\"\n, P.\"ENDM\"\n, S.\"KPTN\" AS SKPTN\n, S.\"KANKAKU\" AS SKANKAKU\n"
-        ", C.\"KPTN\" AS CKPTN\n, C.\"KANKAKU\" AS CKANKAKU\n, C.\"KMON\"\n"
-        // A line whose pattern is gone, whose dose number lies beyond its
-        // pattern's doses, or that lacks the interval rule to its next dose
-        // no longer matches the masters it was planned by.
-        ", (CASE WHEN P.\"WCD\" IS NULL OR D.\"RNO\" > P.\"KAISU\" THEN -1\n"
-        "        WHEN P.\"KAISU\" > D.\"RNO\" THEN COALESCE(C.\"WCD\",-1) ELSE 0 END) AS ERRC\n"
-        "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
-        " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
-        " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
-        " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
-        " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = "
-        "C.\"RNO\"\n"
-        " WHERE D.\"KNO\" = :KNO\n ORDER BY D.\"SDTE\", D.\"RNO\", D.\"WCD\"",
+        std::string("SELECT\n") + kGroupDoseColumns +
+            // A line whose pattern is gone, whose dose number lies beyond its
+            // pattern's doses, or that lacks the interval rule to its next dose
+            // no longer matches the masters it was planned by.
+            ", (CASE WHEN P.\"WCD\" IS NULL OR D.\"RNO\" > P.\"KAISU\" THEN -1\n"
+            "        WHEN P.\"KAISU\" > D.\"RNO\" THEN COALESCE(C.\"WCD\",-1) ELSE 0 END) AS ERRC\n"
+            "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
+            " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
+            " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
+            " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\"\n"
+            " LEFT JOIN \"RIMO\".\"M_VAKZINSC\" C ON D.\"WCD\" = C.\"WCD\" AND D.\"WPTN\" = C.\"WPTN\" AND D.\"RNO\" = "
+            "C.\"RNO\"\n"
+            " WHERE D.\"KNO\" = :KNO\n ORDER BY D.\"SDTE\", D.\"RNO\", D.\"WCD\"",
         db::Params().set("KNO", kno_));
+    ages_ = AgeRules::load(db_);
     int group = 0;
     Date previous;
     for (const auto& r : rows) {
         TrecDYREC l;
-        l.WCD = db::intOf(db::col(r, "WCD"));
-        l.WPTN = db::intOf(db::col(r, "WPTN"));
-        l.WNAME = db::textOf(db::col(r, "WNAME"));
-        l.RNO = db::intOf(db::col(r, "RNO"));
-        l.STRM = db::intOf(db::col(r, "STRM"));
-        l.ENDM = db::intOf(db::col(r, "ENDM"));
-        l.SKPTN = db::intOf(db::col(r, "SKPTN"));
-        l.SKANKAKU = db::intOf(db::col(r, "SKANKAKU"));
-        l.KPTN = db::intOf(db::col(r, "CKPTN"));
-        l.KANKAKU = db::intOf(db::col(r, "CKANKAKU"));
-        l.KMON = db::intOf(db::col(r, "KMON"));
+        readGroupDose(r, l);
         l.SDTE = db::dateOf(db::col(r, "SDTE"));
+        l.day = l.SDTE;
         l.JFLG = db::intOf(db::col(r, "JFLG"));
         l.JIDTE = db::dateOf(db::col(r, "JDTE"));
         l.ERRC = db::intOf(db::col(r, "ERRC"));
         if (group == 0 || l.SDTE != previous) ++group;
         previous = l.SDTE;
         l.JNO = group;
-        l.JDTE = Func_GetNextSC(l.SDTE, birth_, l.KPTN, l.KANKAKU, l.KMON);
         ary_.push_back(std::move(l));
     }
+    for (auto& l : ary_) l.JDTE = nextDoseAfter(ary_, l, l.SDTE, birth_, ages_);
     return true;
 }
 
@@ -161,45 +155,16 @@ bool Postponement::Func_Execute(Date oldDate, Date newDate)
             if (first == 0) first = l.JNO;
             l.SDTE = Date();
             l.JDTE = Date();
+            l.day = Date();
         }
     }
     if (first == 0) return false;
-    const int last = ary_.back().JNO;
-
-    // The waiting period after the group before the first moved one.
-    Date wait;
-    for (const auto& l : ary_)
-        if (l.JNO == first - 1) wait = std::max(wait, addInterval(l.SDTE, l.SKPTN, l.SKANKAKU));
 
     RangeClosedDays rangeClosed(db_);
     ClosedDaySource& closed = closedDays_ ? *closedDays_ : rangeClosed;
-    Date d = newDate;
-    for (int g = first; g <= last; ++g) {
-        d = closed.Func_GetNextUnbounded(d);
-        for (const auto& l : ary_) {
-            if (l.JNO != g) continue;
-            if (l.RNO == 1)
-                d = std::max(d, birth_.addMonths(l.STRM));
-            else
-                d = std::max(d, Func_GetKSday(ary_, l.RNO - 1, l.WCD));
-        }
-        d = std::max(d, wait);
-        for (const auto& l : ary_) {
-            if (l.JNO != g || l.RNO != 1) continue;
-            const int mage = Func_GetMAge(d, birth_);
-            if ((mage < l.STRM || mage > l.ENDM)
-                && !prompter_.ask(MsgKind::Warning, kPlanTitle,
-                                  l.WNAME + "の初回接種日が接種可能範囲外です。このまま作成してよろしいですか？"))
-                return false;
-        }
-        wait = Date();
-        for (auto& l : ary_) {
-            if (l.JNO != g) continue;
-            l.SDTE = closed.Func_GetNextUnbounded(d);
-            l.JDTE = Func_GetNextSC(d, birth_, l.KPTN, l.KANKAKU, l.KMON);
-            wait = std::max(wait, addInterval(d, l.SKPTN, l.SKANKAKU));
-        }
-    }
+    const GroupPlanRules rules{birth_, ages_, [&](Date d) { return closed.Func_GetNextUnbounded(d); }, prompter_,
+                               kPlanTitle};
+    if (!planGroups(ary_, first, newDate, rules)) return false;
     return Func_Update();
 }
 

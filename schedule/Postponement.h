@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "db/Database.h"
 #include "schedule/ScheduleStore.h"
+#include "schedule/AgeRules.h"
 #include "schedule/TrecDYREC.h"
 
 namespace rimo::schedule {
@@ -58,6 +59,7 @@ private:
     Prompter& prompter_;
     int kno_ = 0;
     Date birth_;
+    AgeRules ages_;
     std::vector<Date> dates_;
     std::vector<TrecDYREC> ary_;
     std::vector<StoredLine> seen_; // the lines as Proc_Init read them

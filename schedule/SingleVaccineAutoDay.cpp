@@ -18,8 +18,7 @@ bool SingleVaccineEditor::Proc_AutoDay()
     // Without a birth date the month age never grows: no window is reached.
     if (birth.isNull()) return refuse(kAutoScTitle, v->WNAME + "の接種開始日が接種可能範囲外です。");
     if (!isStorableDate(start)) return refuse(kAutoScTitle, storableDateText("接種開始日"), Focus::DateField, 1);
-    const int msu = Func_GetMAge(start, birth);
-    if (!Func_SetWorkingSet(Purpose::AutoDay, msu)) return false;
+    if (!Func_SetWorkingSet(Purpose::AutoDay, start)) return false;
 
     const Trec& rec = aryRec_[idx_];
     auto& mine = aryRecSC_[idx_];
@@ -28,37 +27,39 @@ bool SingleVaccineEditor::Proc_AutoDay()
     const int dmax = std::max(options.dmax, 0);
 
     Date dteW = start;
-    if (msu < rec.STRM) dteW = birth.addMonths(rec.STRM);
+    if (ages_.age(rec.unit, start, birth) < rec.STRM) dteW = ages_.reached(rec.unit, rec.STRM, birth);
     for (size_t s = 0; s < mine.size(); ++s) {
         // The first dose keeps the day to itself when simultaneous
         // vaccination is off or the first visit is to be alone.
         const bool alone = !options.douji || (options.firstAlone && s == 0);
         for (;;) {
             dteW = caln.Func_GetNext(dteW, prompter_, kApplicationTitle);
-            const int MAge = Func_GetMAge(dteW, birth);
             if (s == 0) {
-                if (rec.ENDM < MAge)
+                if (rec.ENDM < ages_.age(rec.unit, dteW, birth))
                     return refuse(kAutoScTitle,
                                   "初回の接種日が現在の月齢の接種パターンから外れます。\r\n自動設定できません。");
-            } else if (mine[s - 1].KMON != 0 && MAge < mine[s - 1].KMON) {
-                dteW = std::max(dteW, birth.addMonths(mine[s - 1].KMON));
+            } else if (mine[s - 1].KMON != 0 && ages_.monthAge(dteW, birth) < mine[s - 1].KMON) {
+                dteW = std::max(dteW, ages_.reached(AgeUnit::Months, mine[s - 1].KMON, birth));
             }
 
             // The first dose of the working set that the candidate collides
-            // with moves it to the end of that dose's waiting period; a day
-            // refused for being full moves at least to the next day.
+            // with moves it to the end of that dose's waiting period, when
+            // that holds the selected vaccine back; a day refused for being
+            // full, or taken when the dose is to be alone, moves at least to
+            // the next day.
             bool conflict = false;
             for (size_t j = 0; j < aryRec_.size() && !conflict; ++j)
                 for (const TrecSC& o : aryRecSC_[j]) {
                     if (o.SDTE.isNull()) continue;
                     const Date E = addInterval(o.SDTE, aryRec_[j].KPTN, aryRec_[j].KANKAKU);
+                    const bool waiting = aryRec_[j].kind.holdsBack(rec.kind.WSYU) && o.SDTE < dteW && dteW < E;
                     bool hit;
                     if (alone)
-                        hit = o.SDTE <= dteW && dteW < E;
+                        hit = o.SDTE == dteW || waiting;
                     else if (dteW == o.SDTE)
                         hit = options.douji && dmax != 0 && Func_GetDouji(aryRecSC_, dteW) >= dmax;
                     else
-                        hit = o.SDTE < dteW && dteW < E;
+                        hit = waiting;
                     if (hit) {
                         dteW = std::max(E, dteW.addDays(1));
                         conflict = true;
@@ -69,8 +70,13 @@ bool SingleVaccineEditor::Proc_AutoDay()
             if (!conflict) {
                 mine[s].SDTE = dteW;
                 if (s + 1 < mine.size()) {
-                    mine[s].JDTE = Func_GetNextSC(dteW, birth, mine[s].KPTN, mine[s].KANKAKU, mine[s].KMON);
-                    dteW = mine[s].JDTE;
+                    // The interval counts from its base dose (this one unless
+                    // the masters name an earlier one).
+                    const int b = mine[s].BRNO;
+                    const Date base = b >= 1 && size_t(b) <= s ? mine[size_t(b) - 1].SDTE : dteW;
+                    mine[s].JDTE = ages_.nextDoseDate(base, birth, mine[s].KPTN, mine[s].KANKAKU, mine[s].KMON);
+                    // The next dose waits for its own interval and is never on this day.
+                    dteW = std::max(mine[s].JDTE, dteW.addDays(1));
                 }
             }
             if (dteW > limit)
@@ -79,6 +85,15 @@ bool SingleVaccineEditor::Proc_AutoDay()
         }
     }
 
+    // A dose after the last age of its pattern is planned only when the user agrees.
+    for (size_t s = 0; s < mine.size(); ++s)
+        if (rec.LASTM && ages_.age(rec.unit, mine[s].SDTE, birth) > *rec.LASTM) {
+            if (!prompter_.ask(MsgKind::Warning, kAutoScTitle,
+                               v->WNAME + std::to_string(s + 1)
+                                   + "回目の接種日が接種可能期間外です。このまま作成してよろしいですか？"))
+                return false;
+            break;
+        }
     for (size_t s = 0; s < mine.size(); ++s) dates_[s] = mine[s].SDTE;
     return true;
 }

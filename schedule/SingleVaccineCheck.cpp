@@ -25,7 +25,7 @@ bool SingleVaccineEditor::refuse(const char* title, const std::string& text, Foc
 // doses, then the selected vaccine; ordered by the end of the age window. For
 // the check the selected vaccine's doses take the dates on the screen, for
 // the automatic dates they start without dates. False after a message.
-bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
+bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, Date start)
 {
     aryRec_.clear();
     aryRecSC_.clear();
@@ -40,7 +40,7 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
     std::vector<int> wcds;
     if (FKNO != 0) {
         std::string sql = "SELECT DISTINCT D.\"WCD\", D.\"WPTN\", V.\"WNAME\""
-                          ", P.\"WCD\" AS PWCD, P.\"STRM\", P.\"ENDM\", P.\"KAISU\"\n"
+                          ", P.\"WCD\" AS PWCD, P.\"STRM\", P.\"ENDM\", P.\"KAISU\", P.\"AGEKBN\", P.\"LASTM\"\n"
                           "  FROM \"RIMO\".\"D_VAKZINMSC\" D\n"
                           " LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON D.\"WCD\" = V.\"WCD\"\n"
                           " LEFT JOIN \"RIMO\".\"M_VAKZINPTN\" P ON D.\"WCD\" = P.\"WCD\" AND D.\"WPTN\" = P.\"WPTN\"\n"
@@ -56,6 +56,8 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
             t.STRM = db::intOf(col(r, "STRM"));
             t.ENDM = db::intOf(col(r, "ENDM"));
             t.KAISU = db::intOf(col(r, "KAISU"));
+            t.unit = ageUnitOf(db::intOf(col(r, "AGEKBN")));
+            t.LASTM = db::optIntOf(col(r, "LASTM"));
             aryRec_.push_back(t);
             wcds.push_back(t.WCD);
         }
@@ -66,11 +68,14 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
     Trec s;
     s.WCD = sel.WCD;
     s.WNAME = sel.WNAME;
+    const int msu = ages_.age(masters.unitOf(sel.WCD), start, FBirth());
     if (const auto p = masters.firstOpenPattern(sel.WCD, msu)) {
         s.WPTN = p->WPTN;
         s.STRM = p->STRM;
         s.ENDM = p->ENDM;
         s.KAISU = p->KAISU;
+        s.unit = p->unit;
+        s.LASTM = p->LASTM;
         // The screen has seven date rows; masters keep patterns within them.
         if (s.KAISU < 1 || s.KAISU > kDoseRows)
             return refuse(kAutoScTitle,
@@ -89,13 +94,17 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
         if (!kind) return refuse(kAutoScTitle, t.WNAME + "のワクチン種別未登録です。");
         t.KPTN = kind->KPTN;
         t.KANKAKU = kind->KANKAKU;
+        t.kind = *kind;
     }
 
-    // By the end of the window; equal windows keep their order. The selected
-    // vaccine is followed through the sort by its position.
+    // By the end of the window for this child; equal windows keep their
+    // order. The selected vaccine is followed through the sort by its position.
+    const Date birth = FBirth();
+    const auto windowEnd = [&](const Trec& t) { return ages_.lastDay(t.unit, t.ENDM, birth); };
     std::vector<size_t> order(aryRec_.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return aryRec_[a].ENDM < aryRec_[b].ENDM; });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return windowEnd(aryRec_[a]) < windowEnd(aryRec_[b]); });
     std::vector<Trec> sorted;
     for (size_t i = 0; i < order.size(); ++i) {
         sorted.push_back(aryRec_[order[i]]);
@@ -104,9 +113,15 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
     aryRec_ = std::move(sorted);
     aryRecSC_.assign(aryRec_.size(), {});
 
-    const Date birth = FBirth();
-    auto nextDate = [&](const TrecSC& d) {
-        return d.SDTE.isNull() ? Date() : Func_GetNextSC(d.SDTE, birth, d.KPTN, d.KANKAKU, d.KMON);
+    // The interval after a dose counts from its base dose when the masters
+    // name one and it has a date.
+    auto nextDate = [&](const TrecSC& d, const std::vector<TrecSC>& doses) {
+        if (d.SDTE.isNull()) return Date();
+        Date base = d.SDTE;
+        if (d.BRNO >= 1 && d.BRNO < d.RNO)
+            for (const TrecSC& b : doses)
+                if (b.RNO == d.BRNO && !b.SDTE.isNull()) base = b.SDTE;
+        return ages_.nextDoseDate(base, birth, d.KPTN, d.KANKAKU, d.KMON);
     };
     if (aryRec_.size() > 1) {
         // Every stored dose of the schedule, given or not, as the editor read
@@ -124,10 +139,11 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
                     d.KPTN = rule->KPTN;
                     d.KANKAKU = rule->KANKAKU;
                     d.KMON = rule->KMON;
+                    d.BRNO = rule->BRNO;
                 }
-                d.JDTE = nextDate(d);
                 aryRecSC_[i].push_back(d);
             }
+            for (TrecSC& d : aryRecSC_[i]) d.JDTE = nextDate(d, aryRecSC_[i]);
         }
     }
 
@@ -145,12 +161,12 @@ bool SingleVaccineEditor::Func_SetWorkingSet(Purpose purpose, int msu)
                 d.KPTN = rule->KPTN;
                 d.KANKAKU = rule->KANKAKU;
                 d.KMON = rule->KMON;
+                d.BRNO = rule->BRNO;
             }
-        if (check) {
-            d.SDTE = dates_[n];
-            if (!last) d.JDTE = nextDate(d);
-        }
+        if (check) d.SDTE = dates_[n];
     }
+    if (check)
+        for (size_t n = 0; n + 1 < mine.size(); ++n) mine[n].JDTE = nextDate(mine[n], mine);
     return true;
 }
 
@@ -161,15 +177,24 @@ void SingleVaccineEditor::Proc_Findings()
     for (size_t i = 0; i < aryRec_.size(); ++i) {
         const Trec& t = aryRec_[i];
         const auto& doses = aryRecSC_[i];
-        for (size_t j = doses.size(); j-- > 1;)
-            if (!doses[j].SDTE.isNull() && doses[j].SDTE < doses[j - 1].JDTE)
+        for (size_t j = doses.size(); j-- > 1;) {
+            const bool early = !doses[j].SDTE.isNull() && doses[j].SDTE < doses[j - 1].JDTE;
+            // A dose after the last age its pattern allows.
+            const bool late = t.LASTM && !doses[j].SDTE.isNull()
+                && ages_.age(t.unit, doses[j].SDTE, FBirth()) > *t.LASTM;
+            if (early || late)
                 warnings_.push_back(t.WNAME + std::to_string(j + 1) + "回目の接種日が接種可能期間外です。");
+        }
+        if (t.LASTM && !doses.empty() && !doses[0].SDTE.isNull()
+            && ages_.age(t.unit, doses[0].SDTE, FBirth()) > *t.LASTM)
+            warnings_.push_back(t.WNAME + "1回目の接種日が接種可能期間外です。");
         for (const TrecSC& d : doses) {
             if (d.SDTE.isNull()) continue;
             const Date S = d.SDTE;
             const Date E = addInterval(S, t.KPTN, t.KANKAKU);
             for (size_t k = 0; k < aryRec_.size(); ++k) {
-                if (k == i) continue;
+                // Only the vaccines the kind's waiting period holds back.
+                if (k == i || !t.kind.holdsBack(aryRec_[k].kind.WSYU)) continue;
                 for (const TrecSC& o : aryRecSC_[k])
                     if (!o.SDTE.isNull() && S < o.SDTE && o.SDTE < E)
                         warnings_.push_back(t.WNAME + S.slashed() + "接種から必要期間が過ぎる前に" + aryRec_[k].WNAME
@@ -191,8 +216,7 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
     if (!isStorableDate(date(1))) return refuse(kApplicationTitle, storableDateText("接種開始日"), Focus::DateField, 1);
 
     // Without a birth date no age window can be reached.
-    const int msu = Func_GetMAge(date(1), FBirth());
-    const auto kaisu = FBirth().isNull() ? std::nullopt : patternDoses(v->WCD, msu);
+    const auto kaisu = FBirth().isNull() ? std::nullopt : patternDoses(v->WCD, date(1));
     if (!kaisu)
         return refuse(kApplicationTitle, "指定された接種開始日では使用できないワクチンです。", Focus::VaccineList);
 
@@ -206,7 +230,7 @@ bool SingleVaccineEditor::Func_BefCheck(const WarningDialog& dialog)
         prev = date(n);
     }
 
-    if (!Func_SetWorkingSet(Purpose::Check, msu)) return false;
+    if (!Func_SetWorkingSet(Purpose::Check, date(1))) return false;
     Proc_Findings();
     if (warnings_.empty()) return true;
     return dialog && dialog(warnings_);

@@ -27,7 +27,7 @@ MntScOptions Func_ReadMntScOptions(const Settings& settings)
 }
 
 SingleVaccineEditor::SingleVaccineEditor(db::Database& db, Prompter& prompter, Clock& clock)
-    : db_(db), prompter_(prompter), clock_(clock)
+    : db_(db), prompter_(prompter), clock_(clock), ages_(AgeRules::load(db))
 {
 }
 
@@ -131,20 +131,22 @@ void SingleVaccineEditor::Proc_ToDay()
     setDate(1, clock_.today());
 }
 
-std::optional<int> SingleVaccineEditor::patternDoses(int wcd, int mage)
+std::optional<int> SingleVaccineEditor::patternDoses(int wcd, Date d)
 {
-    const auto r = db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD"
-                            " AND CAST(:MAGE AS integer) BETWEEN \"STRM\" AND \"ENDM\" ORDER BY \"WPTN\" LIMIT 1",
-                            Params().set("WCD", wcd).set("MAGE", mage));
-    if (r.empty()) return std::nullopt;
-    return db::intOf(col(r[0], "KAISU"));
+    for (const auto& r : db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD ORDER BY \"WPTN\"",
+                                  Params().set("WCD", wcd))) {
+        const VaccinePattern p = patternOf(r);
+        const int age = ages_.age(p.unit, d, FBirth());
+        if (p.STRM <= age && age <= p.ENDM) return p.KAISU;
+    }
+    return std::nullopt;
 }
 
 int SingleVaccineEditor::Func_DoseRows()
 {
     const TVakzin* v = selectedVaccine();
     if (!v || FBirth().isNull()) return 0;
-    return patternDoses(v->WCD, Func_GetMAge(date(1), FBirth())).value_or(0);
+    return patternDoses(v->WCD, date(1)).value_or(0);
 }
 
 std::array<DoseRowView, kDoseRows> SingleVaccineEditor::Proc_Disp()
@@ -164,7 +166,7 @@ std::array<DoseRowView, kDoseRows> SingleVaccineEditor::Proc_Disp()
 
 std::string SingleVaccineEditor::Proc_DispAge(Date pDte) const
 {
-    return ageText(pDte, FBirth());
+    return ages_.ageText(pDte, FBirth());
 }
 
 bool SingleVaccineEditor::Func_ChkCaln(Date pDte)

@@ -68,6 +68,7 @@ public:
         int KPTN = 0; // interval to the next dose
         int KANKAKU = 0;
         int KMON = 0; // minimum month age of the next dose
+        int BRNO = 0; // the dose the interval counts from (0: this one)
         Date JDTE; // earliest date of the next dose
         int JFLG = 0; // 1 = given
         int RNO = 0;
@@ -161,14 +162,16 @@ public:
 
 private:
     enum class Purpose { Check, AutoDay };
-    bool Func_SetWorkingSet(Purpose purpose, int msu);
+    bool Func_SetWorkingSet(Purpose purpose, Date start);
     void Proc_Findings();
     bool refuse(const char* title, const std::string& text, Focus focus = Focus::None, int row = 0);
-    std::optional<int> patternDoses(int wcd, int mage);
+    // The number of doses of the vaccine's pattern whose window holds `d`.
+    std::optional<int> patternDoses(int wcd, Date d);
 
     db::Database& db_;
     Prompter& prompter_;
     Clock& clock_;
+    AgeRules ages_;
 
     PatientPanel patient_;
     Date FBSTRDTE_;

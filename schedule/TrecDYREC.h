@@ -1,7 +1,9 @@
 #pragma once
+#include <optional>
 #include <string>
 
 #include "core/Date.h"
+#include "schedule/AgeRules.h"
 
 namespace rimo::schedule {
 
@@ -12,11 +14,17 @@ struct TrecDYREC {
     int WCD = 0, WPTN = 0;
     std::string WNAME;
     int RNO = 0;
-    int STRM = 0, ENDM = 0; // the pattern's month-age window
+    int STRM = 0, ENDM = 0; // the pattern's window, in `unit`
+    AgeUnit unit = AgeUnit::Months;
+    std::optional<int> LASTM; // no dose of the pattern after this age without asking
     int SKPTN = 0, SKANKAKU = 0; // waiting period after the vaccine's kind
+    int WSYU = 0; // the vaccine's kind
+    bool sameKindOnly = false; // the waiting period holds back only the same kind
     int KPTN = 0, KANKAKU = 0, KMON = 0; // rule for the next dose of the vaccine
+    int BRNO = 0; // the dose that rule counts from (0: this one)
     Date SDTE;
     Date JDTE; // earliest date of the next dose of the same vaccine
+    Date day; // the day the dose's waiting period and interval count from
     // Postponement only: the stored given flag and date, and the consistency
     // mark of the line against the masters (-1: no longer matches).
     int JFLG = 0;

@@ -1,6 +1,7 @@
 #include "schedule/VaccineMasters.h"
 
 #include "db/Row.h"
+#include "schedule/DateRules.h"
 
 namespace rimo::schedule {
 
@@ -17,6 +18,20 @@ std::string intArrayParam(const std::vector<int>& values)
     return s + "}";
 }
 
+Date KindInterval::endAfter(Date day) const
+{
+    return addInterval(day, KPTN, KANKAKU);
+}
+
+VaccinePattern patternOf(const pqxx::row& r)
+{
+    VaccinePattern p{intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "STRM")), intOf(col(r, "ENDM")),
+                     intOf(col(r, "KAISU"))};
+    p.unit = ageUnitOf(intOf(col(r, "AGEKBN")));
+    p.LASTM = db::optIntOf(col(r, "LASTM"));
+    return p;
+}
+
 VaccineMasters::VaccineMasters(db::Database& db, const std::vector<int>& wcds)
 {
     db::Params p;
@@ -26,21 +41,28 @@ VaccineMasters::VaccineMasters(db::Database& db, const std::vector<int>& wcds)
                                  " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))"
                                  " ORDER BY \"WCD\", \"WPTN\"",
                                  p))
-        patterns_.push_back({intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "STRM")), intOf(col(r, "ENDM")),
-                             intOf(col(r, "KAISU"))});
+        patterns_.push_back(patternOf(r));
 
     for (const auto& r : db.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\""
                                  " WHERE \"WCD\" = ANY(CAST(:WCDS AS integer[]))",
                                  p))
         rules_[{intOf(col(r, "WCD")), intOf(col(r, "WPTN")), intOf(col(r, "RNO"))}] = {
-            intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")), intOf(col(r, "KMON"))};
+            intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")), intOf(col(r, "KMON")), intOf(col(r, "BRNO"))};
 
-    for (const auto& r : db.exec("SELECT V.\"WCD\", S.\"KPTN\", S.\"KANKAKU\""
+    for (const auto& r : db.exec("SELECT V.\"WCD\", V.\"WSYU\", S.\"KPTN\", S.\"KANKAKU\", S.\"WAITKBN\""
                                  "  FROM \"RIMO\".\"M_VAKZIN\" V"
                                  " LEFT JOIN \"RIMO\".\"M_VAKZINSYU\" S ON V.\"WSYU\" = S.\"WSYU\""
                                  " WHERE V.\"WCD\" = ANY(CAST(:WCDS AS integer[]))",
                                  p))
-        kinds_[intOf(col(r, "WCD"))] = {intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU"))};
+        kinds_[intOf(col(r, "WCD"))] = {intOf(col(r, "KPTN")), intOf(col(r, "KANKAKU")), intOf(col(r, "WSYU")),
+                                        intOf(col(r, "WAITKBN")) == 1};
+}
+
+AgeUnit VaccineMasters::unitOf(int wcd) const
+{
+    for (const auto& p : patterns_)
+        if (p.WCD == wcd) return p.unit;
+    return AgeUnit::Months;
 }
 
 std::optional<VaccinePattern> VaccineMasters::firstOpenPattern(int wcd, int tuki) const

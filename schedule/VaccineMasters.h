@@ -5,17 +5,22 @@
 #include <tuple>
 #include <vector>
 
+#include "core/Date.h"
 #include "db/Database.h"
+#include "db/Row.h"
+#include "schedule/AgeRules.h"
 
 namespace rimo::schedule {
 
-// One row of M_VAKZINPTN: a vaccine's plan for a window of month ages.
+// One row of M_VAKZINPTN: a vaccine's plan for a window of ages.
 struct VaccinePattern {
     int WCD = 0;
     int WPTN = 0;
     int STRM = 0;
     int ENDM = 0;
     int KAISU = 0;
+    AgeUnit unit = AgeUnit::Months; // of STRM, ENDM and LASTM
+    std::optional<int> LASTM; // no dose of the pattern after this age
 };
 
 // One row of M_VAKZINSC: from dose RNO to the next one.
@@ -23,13 +28,23 @@ struct DoseRule {
     int KPTN = 0;
     int KANKAKU = 0;
     int KMON = 0;
+    int BRNO = 0; // the dose the interval counts from; 0 = dose RNO itself
 };
 
-// The waiting interval after any dose of a vaccine's kind.
+// The waiting interval after any dose of a vaccine's kind, and whom it holds
+// back: every other dose, or only doses of vaccines of the same kind.
 struct KindInterval {
     int KPTN = 0;
     int KANKAKU = 0;
+    int WSYU = 0;
+    bool sameKindOnly = false;
+
+    bool holdsBack(int otherKind) const { return !sameKindOnly || otherKind == WSYU; }
+    Date endAfter(Date day) const;
 };
+
+// Reads the pattern columns of an M_VAKZINPTN row.
+VaccinePattern patternOf(const pqxx::row& r);
 
 // The masters a planning run needs for its vaccines, read once (three
 // statements) and answered from memory for the rest of the run.
@@ -37,10 +52,12 @@ class VaccineMasters {
 public:
     VaccineMasters(db::Database& db, const std::vector<int>& wcds);
 
-    // The pattern with the lowest STRM whose window has not ended at month
-    // age `tuki` (a window not yet begun counts); equal STRM by lowest WPTN.
+    // The unit of the vaccine's windows (months when it has no pattern).
+    AgeUnit unitOf(int wcd) const;
+    // The pattern with the lowest STRM whose window has not ended at age
+    // `tuki` (a window not yet begun counts); equal STRM by lowest WPTN.
     std::optional<VaccinePattern> firstOpenPattern(int wcd, int tuki) const;
-    // The pattern whose window contains month age `tuki`, the lowest WPTN
+    // The pattern whose window contains age `tuki`, the lowest WPTN
     // should windows overlap.
     std::optional<VaccinePattern> patternAt(int wcd, int tuki) const;
     // The rule after dose `rno` of the pattern; none when the row is missing.

@@ -38,12 +38,32 @@ void indexesForTheLists(db::Database& db)
                        + column + "\" gin_trgm_ops)");
 }
 
+// Step 2: what today's national schedule needs of the masters. Every new
+// column's empty or default value keeps the rules as they were.
+void scheduleRuleColumns(db::Database& db)
+{
+    static const char* const statements[] = {
+        // whom a kind's waiting period holds back: 0 every other dose,
+        // 1 only doses of vaccines of the same kind
+        "ALTER TABLE \"RIMO\".\"M_VAKZINSYU\" ADD COLUMN IF NOT EXISTS \"WAITKBN\" smallint NOT NULL DEFAULT 0",
+        // the unit of a pattern's window: 0 month age, 1 days of age,
+        // 2 school-year age
+        "ALTER TABLE \"RIMO\".\"M_VAKZINPTN\" ADD COLUMN IF NOT EXISTS \"AGEKBN\" smallint NOT NULL DEFAULT 0",
+        // the last age (in the window's unit) for every dose of the pattern
+        "ALTER TABLE \"RIMO\".\"M_VAKZINPTN\" ADD COLUMN IF NOT EXISTS \"LASTM\" integer",
+        // the dose an interval counts from; empty: the dose before
+        "ALTER TABLE \"RIMO\".\"M_VAKZINSC\" ADD COLUMN IF NOT EXISTS \"BRNO\" integer",
+    };
+    for (const char* sql : statements) db.exec(sql);
+}
+
 } // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps()
 {
     static const std::vector<UpgradeStep> steps = {
         {1, "一覧と検索の索引", indexesForTheLists},
+        {2, "接種規則の項目（待機期間の対象、年齢の単位、最終年齢、間隔の起点）", scheduleRuleColumns},
     };
     return steps;
 }

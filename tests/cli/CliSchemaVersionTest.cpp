@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/Database.h"
+#include "db/SchemaVersion.h"
 #include "tests/support/RimoCli.h"
 
 using namespace rimo;
@@ -39,7 +40,7 @@ TEST(CliSchemaVersion, SetupUpgradesTheOriginalLayoutOnceAndSaysSo)
     const auto first = rimoCmd("--dsn " + test::shellQuoted(text) + " setup");
     ASSERT_EQ(first.status, 0) << first.out;
     EXPECT_NE(first.out.find(std::string(kStep1Line) + "\n"), std::string::npos) << first.out;
-    EXPECT_EQ(version(text), 1);
+    EXPECT_EQ(version(text), db::kSchemaVersion);
     const auto second = rimoCmd("--dsn " + test::shellQuoted(text) + " setup");
     ASSERT_EQ(second.status, 0) << second.out;
     EXPECT_EQ(second.out.find(kStep1Line), std::string::npos) << second.out;
@@ -47,16 +48,16 @@ TEST(CliSchemaVersion, SetupUpgradesTheOriginalLayoutOnceAndSaysSo)
 
     // With --json: the numbers applied.
     const std::string json = cluster.createOriginalDatabase("cliverj");
-    for (const auto& expected : {nlohmann::json::array({1}), nlohmann::json::array()}) {
+    for (const auto& expected : {nlohmann::json::array({1, 2}), nlohmann::json::array()}) {
         const auto run = rimoCmd("--dsn " + test::shellQuoted(json) + " --json setup");
         ASSERT_EQ(run.status, 0) << run.out;
         const auto j = nlohmann::json::parse(run.out);
         EXPECT_EQ(j["applied_steps"], expected);
         const auto& progress = j["progress"];
-        EXPECT_EQ(std::count(progress.begin(), progress.end(), kStep1Line), int(expected.size()));
+        EXPECT_EQ(std::count(progress.begin(), progress.end(), kStep1Line), expected.empty() ? 0 : 1);
         EXPECT_EQ(j["rows_written"], 0);
     }
-    EXPECT_EQ(version(json), 1);
+    EXPECT_EQ(version(json), db::kSchemaVersion);
 }
 
 TEST(CliSchemaVersion, CommandsRefuseADatabaseOfAnotherVersion)
@@ -67,7 +68,7 @@ TEST(CliSchemaVersion, CommandsRefuseADatabaseOfAnotherVersion)
         int version;
         const char* text;
     };
-    for (const Case c : {Case{0, kOlder}, Case{2, kNewer}}) {
+    for (const Case c : {Case{0, kOlder}, Case{db::kSchemaVersion + 1, kNewer}}) {
         setVersion(conninfo, c.version);
         for (const char* command : {"schedules", "day --date 2024-04-01", "patient search --kana ｱ"}) {
             const auto run = rimoCmd("--dsn " + dsn + " --json " + command);
@@ -80,15 +81,15 @@ TEST(CliSchemaVersion, CommandsRefuseADatabaseOfAnotherVersion)
             EXPECT_FALSE(j.contains("rows")) << command;
         }
     }
-    // Version 1 again: the same commands work.
-    setVersion(conninfo, 1);
+    // The program's own version again: the same commands work.
+    setVersion(conninfo, db::kSchemaVersion);
     EXPECT_EQ(rimoCmd("--dsn " + dsn + " --json schedules").status, 0);
 }
 
 TEST(CliSchemaVersion, SetupRefusesANewerDatabaseAndWritesNothing)
 {
     const std::string conninfo = test::TestCluster::instance().createSetupDatabase("clinewer");
-    setVersion(conninfo, 2);
+    setVersion(conninfo, db::kSchemaVersion + 1);
     db::Database(conninfo).exec("DELETE FROM \"RIMO\".\"M_USER\"");
     const auto run = rimoCmd("--dsn " + test::shellQuoted(conninfo) + " --json setup");
     EXPECT_EQ(run.status, 1) << run.out;
@@ -98,6 +99,6 @@ TEST(CliSchemaVersion, SetupRefusesANewerDatabaseAndWritesNothing)
     EXPECT_EQ(j["messages"].back()["title"], "小児ワクチンスケジュール");
     EXPECT_EQ(j["messages"].back()["text"], kNewer);
     EXPECT_EQ(j["applied_steps"], nlohmann::json::array());
-    EXPECT_EQ(version(conninfo), 2);
+    EXPECT_EQ(version(conninfo), db::kSchemaVersion + 1);
     EXPECT_EQ(db::Database(conninfo).exec("SELECT count(*) FROM \"RIMO\".\"M_USER\"")[0][0].as<int>(), 0);
 }

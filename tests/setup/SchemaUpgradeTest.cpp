@@ -63,8 +63,8 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
     };
     auto& cluster = test::TestCluster::instance();
     const Case cases[] = {
-        {"empty database", [&] { return cluster.createDatabase("upempty"); }, {1}},
-        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, {1}},
+        {"empty database", [&] { return cluster.createDatabase("upempty"); }, {1, 2}},
+        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, {1, 2}},
         // A database of an earlier build of this program: the indexes (and an
         // old one that step 1 drops) but a version of 0.
         {"version 0 with the indexes",
@@ -75,7 +75,7 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
              db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");
              return c;
          },
-         {1}},
+         {1, 2}},
         {"current", [&] { return cluster.createSetupDatabase("upcur"); }, {}},
     };
     for (const auto& c : cases) {
@@ -87,7 +87,7 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
             ASSERT_TRUE(setup.Func_Execute()) << c.name << ": " << prompter.lastText();
             const auto expected = run == 1 ? c.applied : std::vector<int>{};
             EXPECT_EQ(setup.appliedSteps(), expected) << c.name << " run " << run;
-            EXPECT_EQ(std::count(progress.begin(), progress.end(), kStep1Line), int(expected.size()))
+            EXPECT_EQ(std::count(progress.begin(), progress.end(), kStep1Line), expected.empty() ? 0 : 1)
                 << c.name << " run " << run;
             EXPECT_EQ(db::storedSchemaVersion(db), db::kSchemaVersion) << c.name;
             EXPECT_EQ(indexCount(db, kStep1Indexes), 6) << c.name;
@@ -150,13 +150,15 @@ TEST(SchemaUpgrade, LaterStepsApplyInOrderEachInItsOwnTransaction)
     const auto insert = [](int n) {
         return [n](Database& d) { d.exec("INSERT INTO \"RIMO\".\"X_STEPS\" VALUES (:N)", db::Params().set("N", n)); };
     };
+    // Three steps after the program's own last one.
+    const int a = db::kSchemaVersion + 1, b = a + 1, c = a + 2;
     auto steps = setup::upgradeSteps();
-    steps.push_back(step(2, insert(2)));
-    steps.push_back(step(3, [&](Database& d) {
-        insert(3)(d);
+    steps.push_back(step(a, insert(a)));
+    steps.push_back(step(b, [&](Database& d) {
+        insert(b)(d);
         d.exec("SELECT 1 / 0");
     }));
-    steps.push_back(step(4, insert(4)));
+    steps.push_back(step(c, insert(c)));
 
     ScriptedPrompter prompter;
     std::vector<std::string> progress;
@@ -164,19 +166,21 @@ TEST(SchemaUpgrade, LaterStepsApplyInOrderEachInItsOwnTransaction)
     setup.setSteps(steps);
     EXPECT_FALSE(setup.Func_UpdateTABLE());
     EXPECT_EQ(prompter.lastText(), "テーブル作成に失敗しました。");
-    // Step 2 stays, step 3 is undone as a whole, step 4 was not tried.
-    EXPECT_EQ(setup.appliedSteps(), std::vector<int>{2});
-    EXPECT_EQ(db::storedSchemaVersion(db), 2);
-    EXPECT_EQ(db.exec("SELECT string_agg(\"N\"::text, ',') FROM \"RIMO\".\"X_STEPS\"")[0][0].as<std::string>(), "2");
+    // Step a stays, step b is undone as a whole, step c was not tried.
+    const auto n = [](int v) { return std::to_string(v); };
+    EXPECT_EQ(setup.appliedSteps(), std::vector<int>{a});
+    EXPECT_EQ(db::storedSchemaVersion(db), a);
+    EXPECT_EQ(db.exec("SELECT string_agg(\"N\"::text, ',') FROM \"RIMO\".\"X_STEPS\"")[0][0].as<std::string>(), n(a));
     EXPECT_EQ(progress,
-              (std::vector<std::string>{"更新手順2適用中（テスト2）", "更新手順2を適用しました（テスト2）",
-                                        "更新手順3適用中（テスト3）"}));
+              (std::vector<std::string>{"更新手順" + n(a) + "適用中（テスト" + n(a) + "）",
+                                        "更新手順" + n(a) + "を適用しました（テスト" + n(a) + "）",
+                                        "更新手順" + n(b) + "適用中（テスト" + n(b) + "）"}));
 
-    steps[2] = step(3, insert(3));
+    steps[steps.size() - 2] = step(b, insert(b));
     setup.setSteps(steps);
     EXPECT_TRUE(setup.Func_UpdateTABLE()) << prompter.lastText();
-    EXPECT_EQ(setup.appliedSteps(), (std::vector<int>{3, 4}));
-    EXPECT_EQ(db::storedSchemaVersion(db), 4);
+    EXPECT_EQ(setup.appliedSteps(), (std::vector<int>{b, c}));
+    EXPECT_EQ(db::storedSchemaVersion(db), c);
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"X_STEPS\""), 3);
 
     // The program that knows only the first step now meets a newer database.
@@ -184,7 +188,7 @@ TEST(SchemaUpgrade, LaterStepsApplyInOrderEachInItsOwnTransaction)
     setup::DatabaseSetup olderSetup(db, older);
     EXPECT_FALSE(olderSetup.Func_Execute());
     EXPECT_EQ(older.lastText(), db::kSchemaNewerText);
-    EXPECT_EQ(db::storedSchemaVersion(db), 4);
+    EXPECT_EQ(db::storedSchemaVersion(db), c);
 }
 
 TEST(SchemaUpgrade, TwoSetupsAtOnceApplyAStepOnce)
@@ -194,12 +198,13 @@ TEST(SchemaUpgrade, TwoSetupsAtOnceApplyAStepOnce)
         Database db(conninfo);
         db.exec("CREATE TABLE \"RIMO\".\"X_RUNS\" (\"N\" integer)");
     }
-    // Step 2 takes long enough that the second setup has read version 1
-    // before the first one commits.
+    // The next step takes long enough that the second setup has read the
+    // version before the first one commits.
+    const int next = db::kSchemaVersion + 1;
     auto steps = setup::upgradeSteps();
-    steps.push_back(step(2, [](Database& d) {
+    steps.push_back(step(next, [](Database& d) {
         d.exec("SELECT pg_sleep(0.5)");
-        d.exec("INSERT INTO \"RIMO\".\"X_RUNS\" VALUES (2)");
+        d.exec("INSERT INTO \"RIMO\".\"X_RUNS\" VALUES (1)");
     }));
     struct Run {
         bool ok = false;
@@ -228,5 +233,5 @@ TEST(SchemaUpgrade, TwoSetupsAtOnceApplyAStepOnce)
     EXPECT_EQ(runs[0].applied.size() + runs[1].applied.size(), 1u);
     Database db(conninfo);
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"X_RUNS\""), 1);
-    EXPECT_EQ(db::storedSchemaVersion(db), 2);
+    EXPECT_EQ(db::storedSchemaVersion(db), next);
 }

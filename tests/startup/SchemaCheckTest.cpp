@@ -30,7 +30,7 @@ TEST(SchemaCheck, TheDailyProgramGoesOnOnlyWithItsOwnVersion)
     const Case cases[] = {
         {"current", setupDb, nullptr, nullptr},
         {"version 0", setupDb, "UPDATE \"RIMO\".\"M_SYSTEM\" SET \"NUM1\" = 0 WHERE \"CODE\" = 90", kOlder},
-        {"newer", setupDb, "UPDATE \"RIMO\".\"M_SYSTEM\" SET \"NUM1\" = 2 WHERE \"CODE\" = 90", kNewer},
+        {"newer", setupDb, "UPDATE \"RIMO\".\"M_SYSTEM\" SET \"NUM1\" = 99 WHERE \"CODE\" = 90", kNewer},
         {"no version row", setupDb, "DELETE FROM \"RIMO\".\"M_SYSTEM\"", kOlder},
         {"original layout", cluster.createOriginalDatabase("chkorig"), nullptr, kOlder},
         {"no schema", cluster.createDatabase("chkempty"), nullptr, kOlder},
@@ -54,7 +54,7 @@ TEST(SchemaCheck, TheDailyProgramGoesOnOnlyWithItsOwnVersion)
 TEST(SchemaCheck, ARefusedDatabaseKeepsTheDataSource)
 {
     const std::string conninfo = test::TestCluster::instance().createSetupDatabase("chkkeep");
-    db::Database(conninfo).exec("UPDATE \"RIMO\".\"M_SYSTEM\" SET \"NUM1\" = 2 WHERE \"CODE\" = 90");
+    db::Database(conninfo).exec("UPDATE \"RIMO\".\"M_SYSTEM\" SET \"NUM1\" = 99 WHERE \"CODE\" = 90");
     const auto folder = fs::temp_directory_path() / ("rimo-chk-" + std::to_string(::getpid())) / "RIMOPLAN";
     fs::remove_all(folder.parent_path());
     Settings settings(folder);
