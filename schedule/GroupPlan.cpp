@@ -66,8 +66,9 @@ bool planGroups(std::vector<TrecDYREC>& ary, int first, Date from, const GroupPl
         dte = rules.nextOpenDay(dte);
         for (const auto& l : ary) {
             if (l.JNO != g) continue;
-            dte = std::max(dte, l.RNO == 1 ? rules.ages.reached(l.unit, l.STRM, rules.birth)
-                                           : Func_GetKSday(ary, l.RNO - 1, l.WCD));
+            dte = std::max(dte,
+                           l.RNO == 1 ? rules.ages.reached(l.unit, l.STRM, rules.birth)
+                                      : Func_GetKSday(ary, l.RNO - 1, l.WCD));
             // Every dose dated so far whose waiting period holds this one back.
             for (const auto& p : ary)
                 if (p.JNO != g && !p.day.isNull() && holdsBack(p, l))

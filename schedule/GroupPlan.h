@@ -23,8 +23,7 @@ void readGroupDose(const pqxx::row& r, TrecDYREC& l);
 
 // The earliest date of the dose after `l`, given on `day`: the interval
 // counts from l's base dose (found in `ary` by vaccine and dose number).
-Date nextDoseAfter(const std::vector<TrecDYREC>& ary, const TrecDYREC& l, Date day, Date birth,
-                   const AgeRules& rules);
+Date nextDoseAfter(const std::vector<TrecDYREC>& ary, const TrecDYREC& l, Date day, Date birth, const AgeRules& rules);
 
 struct GroupPlanRules {
     Date birth;
