@@ -15,10 +15,16 @@ VaccineKind fromRow(const pqxx::row& r)
     k.WSYURNM = db::textOf(db::col(r, "WSYURNM"));
     k.KPTN = db::intOf(db::col(r, "KPTN"));
     k.KANKAKU = db::intOf(db::col(r, "KANKAKU"));
+    k.WAITKBN = db::intOf(db::col(r, "WAITKBN"));
     return k;
 }
 
 } // namespace
+
+const char* waitTargetName(int waitkbn)
+{
+    return waitkbn == 1 ? "同じ種別のみ" : "すべての接種";
+}
 
 const char* intervalUnitName(int kptn)
 {
@@ -71,16 +77,17 @@ bool VaccineKindMaster::save(const VaccineKind& k)
         .set("WSYUNM", k.WSYUNM)
         .set("WSYURNM", k.WSYURNM)
         .set("KPTN", k.KPTN)
-        .set("KANKAKU", k.KANKAKU);
+        .set("KANKAKU", k.KANKAKU)
+        .set("WAITKBN", k.WAITKBN == 1 ? 1 : 0);
     return writeOrWarn(db_, prompter_, kTitle, "登録に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSYU\" WHERE \"WSYU\" = :WSYU", p).empty())
-            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" ( \"WSYU\", \"WSYUNM\", \"WSYURNM\", \"KPTN\", \"KANKAKU\")"
-                     " VALUES ( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU)",
+            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" ( \"WSYU\", \"WSYUNM\", \"WSYURNM\", \"KPTN\", \"KANKAKU\","
+                     " \"WAITKBN\") VALUES ( :WSYU, :WSYUNM, :WSYURNM, :KPTN, :KANKAKU, :WAITKBN)",
                      p);
         else
             db_.exec(
                 "UPDATE \"RIMO\".\"M_VAKZINSYU\" SET \"WSYUNM\" = :WSYUNM, \"WSYURNM\" = :WSYURNM, \"KPTN\" = :KPTN,"
-                " \"KANKAKU\" = :KANKAKU WHERE \"WSYU\" = :WSYU",
+                " \"KANKAKU\" = :KANKAKU, \"WAITKBN\" = :WAITKBN WHERE \"WSYU\" = :WSYU",
                 p);
     });
 }

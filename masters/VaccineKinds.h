@@ -16,7 +16,13 @@ struct VaccineKind {
     std::string WSYUNM, WSYURNM;
     int KPTN = 1; // 週 by default
     int KANKAKU = 0;
+    // Whom the waiting period holds back: every other dose (0) or only
+    // doses of vaccines of this kind (1).
+    int WAITKBN = 0;
 };
+
+// The labels of WAITKBN by code.
+const char* waitTargetName(int waitkbn);
 
 // The vaccine kind master (M_VAKZINSYU): list, look-up, save, delete.
 class VaccineKindMaster {

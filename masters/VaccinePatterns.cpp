@@ -5,6 +5,34 @@
 
 namespace rimo {
 
+const char* ageUnitName(int agekbn)
+{
+    switch (agekbn) {
+    case 1: return "日齢";
+    case 2: return "年度年齢";
+    default: return "月齢";
+    }
+}
+
+int maxAgeOf(int agekbn)
+{
+    switch (agekbn) {
+    case 1: return 7300;
+    case 2: return 20;
+    default: return 240;
+    }
+}
+
+namespace {
+
+void readUnitAndLastAge(const pqxx::row& r, VaccinePattern& p)
+{
+    p.AGEKBN = db::intOf(db::col(r, "AGEKBN"));
+    p.LASTM = db::optIntOf(db::col(r, "LASTM"));
+}
+
+} // namespace
+
 std::vector<PatternVaccine> PatternMaster::offeredVaccines()
 {
     std::vector<PatternVaccine> out;
@@ -27,6 +55,7 @@ std::vector<VaccinePattern> PatternMaster::Proc_DispDBG(int WCD)
         p.STRM = db::intOf(db::col(r, "STRM"));
         p.ENDM = db::intOf(db::col(r, "ENDM"));
         p.KAISU = db::intOf(db::col(r, "KAISU"));
+        readUnitAndLastAge(r, p);
         out.push_back(p);
     }
     return out;
@@ -43,12 +72,13 @@ std::optional<VaccinePattern> PatternMaster::find(int WCD, int WPTN)
     p.STRM = db::intOf(db::col(r[0], "STRM"));
     p.ENDM = db::intOf(db::col(r[0], "ENDM"));
     p.KAISU = db::intOf(db::col(r[0], "KAISU"));
+    readUnitAndLastAge(r[0], p);
     for (const auto& s :
          db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key)) {
         const int n = db::intOf(db::col(s, "RNO")) + 1;
         if (n < 2 || n > kMaxDoses) continue;
         p.rows[size_t(n)] = {db::intOf(db::col(s, "KANKAKU")), db::intOf(db::col(s, "KPTN")),
-                             db::intOf(db::col(s, "KMON")), true};
+                             db::intOf(db::col(s, "KMON")), true, db::intOf(db::col(s, "BRNO"))};
     }
     return p;
 }
@@ -64,18 +94,40 @@ bool PatternMaster::Func_BefCheck(const VaccinePattern& p, PatternFocus* focus)
         || db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", p.WCD)).empty())
         return refuse("存在しないワクチンコード力です。", PatternFocus::Vaccine);
     if (p.WPTN <= 0) return refuse("パターンコード未入力です。", PatternFocus::WPTN);
-    if (p.ENDM == 0) return refuse("終了月齢が未入力です。", PatternFocus::ENDM);
-    if (p.STRM < 0 || p.STRM > 240 || p.ENDM < 0 || p.ENDM > 240)
-        return refuse("月齢は0から240までで入力してください。", PatternFocus::STRM);
+    if (p.AGEKBN < 0 || p.AGEKBN > 2) return refuse("年齢の単位を選択してください。", PatternFocus::Unit);
+    const std::string unit = ageUnitName(p.AGEKBN);
+    const int maxAge = maxAgeOf(p.AGEKBN);
+    if (p.ENDM == 0) return refuse(("終了" + unit + "が未入力です。").c_str(), PatternFocus::ENDM);
+    if (p.STRM < 0 || p.STRM > maxAge || p.ENDM < 0 || p.ENDM > maxAge)
+        return refuse((unit + "は0から" + std::to_string(maxAge) + "までで入力してください。").c_str(),
+                      PatternFocus::STRM);
+    if (p.LASTM && (*p.LASTM < p.ENDM || *p.LASTM > maxAge))
+        return refuse(
+            ("最終接種" + unit + "は終了" + unit + "から" + std::to_string(maxAge) + "までで入力してください。")
+                .c_str(),
+            PatternFocus::LastAge);
     if (p.KAISU < 1 || p.KAISU > kMaxDoses)
         return refuse("接種回数は1から7回までで入力してください。", PatternFocus::None);
+    // A vaccine's windows are compared, and planned, in one unit.
+    const db::Params others =
+        db::Params().set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM).set("U", p.AGEKBN);
+    if (!db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" <> :WPTN"
+                  " AND \"AGEKBN\" <> :U LIMIT 1",
+                  others)
+             .empty())
+        return refuse("同じワクチンのパターンは同じ年齢の単位で登録してください。", PatternFocus::Unit);
     if (!db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" <> :WPTN"
                   " AND \"STRM\" <= :ENDM AND \"ENDM\" >= :STRM",
-                  db::Params().set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM))
+                  others)
              .empty())
         return refuse("開始月齢～終了月齢で期間が重複するパターン登録されています。", PatternFocus::STRM);
-    for (int n = 2; n <= p.KAISU; ++n)
+    for (int n = 2; n <= p.KAISU; ++n) {
         if (p.rows[size_t(n)].KANKAKU == 0) return refuse("間隔が０になっています。", PatternFocus::Interval, n);
+        // The interval to dose n counts from an earlier dose.
+        const int b = p.rows[size_t(n)].BRNO;
+        if (b < 0 || b >= n)
+            return refuse("間隔の起点は前回までの接種回で入力してください。", PatternFocus::Interval, n);
+    }
     return prompter_.ask(MsgKind::Information, kTitle, "更新しますよろしいですか？");
 }
 
@@ -83,13 +135,20 @@ bool PatternMaster::Proc_Update(const VaccinePattern& p)
 {
     db::Params key;
     key.set("WCD", p.WCD).set("WPTN", p.WPTN).set("STRM", p.STRM).set("ENDM", p.ENDM).set("KAISU", p.KAISU);
+    key.set("AGEKBN", p.AGEKBN);
+    if (p.LASTM)
+        key.set("LASTM", *p.LASTM);
+    else
+        key.setNull("LASTM");
     const bool written = writeOrWarn(db_, prompter_, kTitle, "登録に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN", key).empty()) {
-            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINPTN\" (\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\")"
-                     " VALUES (:WCD ,:WPTN ,:STRM ,:ENDM ,:KAISU)",
+            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINPTN\" "
+                     "(\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\",\"AGEKBN\",\"LASTM\")"
+                     " VALUES (:WCD ,:WPTN ,:STRM ,:ENDM ,:KAISU ,:AGEKBN ,CAST(:LASTM AS integer))",
                      key);
         } else {
-            db_.exec("UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"STRM\" = :STRM, \"ENDM\" = :ENDM, \"KAISU\" = :KAISU"
+            db_.exec("UPDATE \"RIMO\".\"M_VAKZINPTN\" SET \"STRM\" = :STRM, \"ENDM\" = :ENDM, \"KAISU\" = :KAISU,"
+                     " \"AGEKBN\" = :AGEKBN, \"LASTM\" = CAST(:LASTM AS integer)"
                      " WHERE \"WCD\" = :WCD AND \"WPTN\" = :WPTN",
                      key);
         }
@@ -100,9 +159,15 @@ bool PatternMaster::Proc_Update(const VaccinePattern& p)
             db::Params q;
             q.set("WCD", p.WCD).set("WPTN", p.WPTN).set("RNO", n - 1).set("KPTN", row.KPTN).set("KANKAKU", row.KANKAKU);
             q.set("KMON", row.KMON);
-            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINSC\" (\"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\")"
-                     " VALUES (:WCD ,:WPTN ,:RNO ,:KPTN ,:KANKAKU ,:KMON )",
-                     q);
+            // The base is stored only when it is not simply the dose before.
+            if (row.BRNO >= 1 && row.BRNO < n - 1)
+                q.set("BRNO", row.BRNO);
+            else
+                q.setNull("BRNO");
+            db_.exec(
+                "INSERT INTO \"RIMO\".\"M_VAKZINSC\" (\"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\",\"BRNO\")"
+                " VALUES (:WCD ,:WPTN ,:RNO ,:KPTN ,:KANKAKU ,:KMON ,CAST(:BRNO AS integer))",
+                q);
         }
     });
     if (!written) return false;

@@ -16,12 +16,19 @@ struct DoseRule {
     int KPTN = 1; // 週 by default
     int KMON = 0;
     bool stored = false; // read from M_VAKZINSC
+    int BRNO = 0; // the dose the interval counts from; 0 = the dose before
 };
 
 struct VaccinePattern {
     int WCD = 0, WPTN = 0, STRM = 0, ENDM = 0, KAISU = 1;
+    int AGEKBN = 0; // unit of STRM, ENDM and LASTM: 0 month age, 1 days of age, 2 school-year age
+    std::optional<int> LASTM; // no dose after this age without a question
     std::array<DoseRule, 8> rows{}; // rows[2] ... rows[7]
 };
+
+// The labels of the age units (AGEKBN) by code, and the largest age of each.
+const char* ageUnitName(int agekbn);
+int maxAgeOf(int agekbn);
 
 // A vaccine offered by the pattern screens (shown vaccines only).
 struct PatternVaccine {
@@ -37,7 +44,7 @@ inline const char* niniLabel(int NINI)
 
 // Where a refused pattern needs the user's attention.
 struct PatternFocus {
-    enum Field { None, Vaccine, WPTN, STRM, ENDM, Interval } field = None;
+    enum Field { None, Vaccine, WPTN, STRM, ENDM, Interval, Unit, LastAge } field = None;
     int row = 0; // for Interval: the dose number 2..7
 };
 

@@ -45,8 +45,12 @@ protected:
         kind(kLive, 28);
         kind(kOral, 0);
         kind(kInactivated, 0);
-        for (const auto& [wcd, wsyu] : {std::pair{kLive1, kLive}, {kLive2, kLive}, {kInact1, kInactivated},
-                                        {kOral1, kOral}, {kInact2, kInactivated}, {kInact3, kInactivated}}) {
+        for (const auto& [wcd, wsyu] : {std::pair{kLive1, kLive},
+                                        {kLive2, kLive},
+                                        {kInact1, kInactivated},
+                                        {kOral1, kOral},
+                                        {kInact2, kInactivated},
+                                        {kInact3, kInactivated}}) {
             vaccine(wcd, wsyu);
             pattern(wcd, AgeUnit::Months, 0, 240, 1);
         }
@@ -69,15 +73,17 @@ protected:
     // A kind whose waiting period of `days` holds back only its own kind.
     void kind(int wsyu, int days)
     {
-        db().exec("INSERT INTO \"RIMO\".\"M_VAKZINSYU\" (\"WSYU\",\"WSYUNM\",\"WSYURNM\",\"KPTN\",\"KANKAKU\",\"WAITKBN\")"
-                  " VALUES (:W, 'テスト種別', 'テ', 0, :D, 1)",
-                  db::Params().set("W", wsyu).set("D", days));
+        db().exec(
+            "INSERT INTO \"RIMO\".\"M_VAKZINSYU\" (\"WSYU\",\"WSYUNM\",\"WSYURNM\",\"KPTN\",\"KANKAKU\",\"WAITKBN\")"
+            " VALUES (:W, 'テスト種別', 'テ', 0, :D, 1)",
+            db::Params().set("W", wsyu).set("D", days));
     }
     void vaccine(int wcd, int wsyu)
     {
-        db().exec("INSERT INTO \"RIMO\".\"M_VAKZIN\" (\"WCD\",\"WKANA\",\"WNAME\",\"WRNAME\",\"WSYU\",\"NINI\",\"DSPFLG\","
-                  "\"KIGO\") VALUES (:WCD, 'ﾃｽﾄ', :NAME, 'テ', :WSYU, 0, 0, 'T')",
-                  db::Params().set("WCD", wcd).set("NAME", "試験" + std::to_string(wcd) + "号").set("WSYU", wsyu));
+        db().exec(
+            "INSERT INTO \"RIMO\".\"M_VAKZIN\" (\"WCD\",\"WKANA\",\"WNAME\",\"WRNAME\",\"WSYU\",\"NINI\",\"DSPFLG\","
+            "\"KIGO\") VALUES (:WCD, 'ﾃｽﾄ', :NAME, 'テ', :WSYU, 0, 0, 'T')",
+            db::Params().set("WCD", wcd).set("NAME", "試験" + std::to_string(wcd) + "号").set("WSYU", wsyu));
     }
     void pattern(int wcd, AgeUnit unit, int strm, int endm, int kaisu, std::optional<int> lastm = {})
     {
@@ -87,9 +93,10 @@ protected:
             p.set("L", *lastm);
         else
             p.setNull("L");
-        db().exec("INSERT INTO \"RIMO\".\"M_VAKZINPTN\" (\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\",\"AGEKBN\",\"LASTM\")"
-                  " VALUES (:WCD, 10, :S, :E, :K, :U, CAST(:L AS integer))",
-                  p);
+        db().exec(
+            "INSERT INTO \"RIMO\".\"M_VAKZINPTN\" (\"WCD\",\"WPTN\",\"STRM\",\"ENDM\",\"KAISU\",\"AGEKBN\",\"LASTM\")"
+            " VALUES (:WCD, 10, :S, :E, :K, :U, CAST(:L AS integer))",
+            p);
     }
     void rule(int wcd, int rno, int kptn, int kankaku, int kmon = 0, int brno = 0)
     {
@@ -99,14 +106,12 @@ protected:
             p.set("B", brno);
         else
             p.setNull("B");
-        db().exec("INSERT INTO \"RIMO\".\"M_VAKZINSC\" (\"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\",\"BRNO\")"
-                  " VALUES (:WCD, 10, :R, :P, :K, :M, CAST(:B AS integer))",
-                  p);
+        db().exec(
+            "INSERT INTO \"RIMO\".\"M_VAKZINSC\" (\"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\",\"BRNO\")"
+            " VALUES (:WCD, 10, :R, :P, :K, :M, CAST(:B AS integer))",
+            p);
     }
-    void lawReckoning()
-    {
-        db().exec("INSERT INTO \"RIMO\".\"M_SYSTEM\" (\"CODE\",\"NUM1\") VALUES (20, 1)");
-    }
+    void lawReckoning() { db().exec("INSERT INTO \"RIMO\".\"M_SYSTEM\" (\"CODE\",\"NUM1\") VALUES (20, 1)"); }
 };
 
 struct AutoCase {
@@ -129,42 +134,188 @@ TEST_F(ScheduleRulesTest, AutomaticCreationKeepsEachRuleAtItsEdges)
 {
     const std::string askLate = "試験911号2回目の接種日が接種可能期間外です。このまま作成してよろしいですか？";
     const AutoCase cases[] = {
-        {"inactivated the day after a live dose, one a day", "2020-01-01", "2021-01-04", {kLive1, kInact1}, false,
-         false, 0, false, {}, {{kLive1, {"2021-01-04"}}, {kInact1, {"2021-01-05"}}}},
-        {"oral the day after a live dose, one a day", "2020-01-01", "2021-01-04", {kLive1, kOral1}, false, false, 0,
-         false, {}, {{kLive1, {"2021-01-04"}}, {kOral1, {"2021-01-05"}}}},
-        {"live and inactivated together when simultaneous", "2020-01-01", "2021-01-04", {kLive1, kInact1}, true, false,
-         0, false, {}, {{kLive1, {"2021-01-04"}}, {kInact1, {"2021-01-04"}}}},
-        {"a live dose after an inactivated one is not held back", "2020-01-01", "2021-01-04", {kInact1, kLive1}, false,
-         false, 0, false, {}, {{kInact1, {"2021-01-04"}}, {kLive1, {"2021-01-05"}}}},
-        {"two live doses 28 days apart, not 27", "2020-01-01", "2021-01-04", {kLive1, kLive2}, false, false, 0, false,
-         {}, {{kLive1, {"2021-01-04"}}, {kLive2, {"2021-02-01"}}}},
-        {"two live doses together when simultaneous", "2020-01-01", "2021-01-04", {kLive1, kLive2}, true, false, 0,
-         false, {}, {{kLive1, {"2021-01-04"}}, {kLive2, {"2021-01-04"}}}},
-        {"at most 2 a day without waiting periods", "2020-01-01", "2021-01-04", {kInact1, kInact2, kInact3}, true,
-         false, 2, false, {}, {{kInact1, {"2021-01-04"}}, {kInact2, {"2021-01-04"}}, {kInact3, {"2021-01-05"}}}},
-        {"first visit alone without waiting periods", "2020-01-01", "2021-01-04", {kInact1, kInact2, kInact3}, true,
-         true, 0, false, {}, {{kInact1, {"2021-01-04"}}, {kInact2, {"2021-01-05"}}, {kInact3, {"2021-01-06"}}}},
-        {"a window in days is reached on birth + 42", "2021-01-01", "2021-01-10", {kRota}, true, false, 0, false, {},
+        {"inactivated the day after a live dose, one a day",
+         "2020-01-01",
+         "2021-01-04",
+         {kLive1, kInact1},
+         false,
+         false,
+         0,
+         false,
+         {},
+         {{kLive1, {"2021-01-04"}}, {kInact1, {"2021-01-05"}}}},
+        {"oral the day after a live dose, one a day",
+         "2020-01-01",
+         "2021-01-04",
+         {kLive1, kOral1},
+         false,
+         false,
+         0,
+         false,
+         {},
+         {{kLive1, {"2021-01-04"}}, {kOral1, {"2021-01-05"}}}},
+        {"live and inactivated together when simultaneous",
+         "2020-01-01",
+         "2021-01-04",
+         {kLive1, kInact1},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {{kLive1, {"2021-01-04"}}, {kInact1, {"2021-01-04"}}}},
+        {"a live dose after an inactivated one is not held back",
+         "2020-01-01",
+         "2021-01-04",
+         {kInact1, kLive1},
+         false,
+         false,
+         0,
+         false,
+         {},
+         {{kInact1, {"2021-01-04"}}, {kLive1, {"2021-01-05"}}}},
+        {"two live doses 28 days apart, not 27",
+         "2020-01-01",
+         "2021-01-04",
+         {kLive1, kLive2},
+         false,
+         false,
+         0,
+         false,
+         {},
+         {{kLive1, {"2021-01-04"}}, {kLive2, {"2021-02-01"}}}},
+        {"two live doses together when simultaneous",
+         "2020-01-01",
+         "2021-01-04",
+         {kLive1, kLive2},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {{kLive1, {"2021-01-04"}}, {kLive2, {"2021-01-04"}}}},
+        {"at most 2 a day without waiting periods",
+         "2020-01-01",
+         "2021-01-04",
+         {kInact1, kInact2, kInact3},
+         true,
+         false,
+         2,
+         false,
+         {},
+         {{kInact1, {"2021-01-04"}}, {kInact2, {"2021-01-04"}}, {kInact3, {"2021-01-05"}}}},
+        {"first visit alone without waiting periods",
+         "2020-01-01",
+         "2021-01-04",
+         {kInact1, kInact2, kInact3},
+         true,
+         true,
+         0,
+         false,
+         {},
+         {{kInact1, {"2021-01-04"}}, {kInact2, {"2021-01-05"}}, {kInact3, {"2021-01-06"}}}},
+        {"a window in days is reached on birth + 42",
+         "2021-01-01",
+         "2021-01-10",
+         {kRota},
+         true,
+         false,
+         0,
+         false,
+         {},
          {{kRota, {"2021-02-12", "2021-03-12"}}}},
-        {"the last day of a window in days is birth + 104", "2021-01-01", "2021-04-15", {kRota}, true, false, 0,
-         false, {}, {{kRota, {"2021-04-15", "2021-05-13"}}}},
-        {"after birth + 104 the window is left", "2021-01-01", "2021-04-16", {kRota}, true, false, 0, false, {}, {},
+        {"the last day of a window in days is birth + 104",
+         "2021-01-01",
+         "2021-04-15",
+         {kRota},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {{kRota, {"2021-04-15", "2021-05-13"}}}},
+        {"after birth + 104 the window is left",
+         "2021-01-01",
+         "2021-04-16",
+         {kRota},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {},
          "試験907号の接種開始日が接種可能範囲外です。"},
-        {"a dose past its last age is asked about: no", "2021-01-01", "2021-04-15", {kRotaShort}, true, false, 0,
-         false, {false}, {}, askLate.c_str()},
-        {"a dose past its last age is asked about: yes", "2021-01-01", "2021-04-15", {kRotaShort}, true, false, 0,
-         false, {true}, {{kRotaShort, {"2021-04-15", "2021-05-13"}}}},
-        {"school year: born 1 April goes with the year above", "2019-04-01", "2023-06-01", {kSchool}, true, false, 0,
-         false, {}, {{kSchool, {"2024-04-01"}}}},
-        {"school year: born 2 April", "2019-04-02", "2023-06-01", {kSchool}, true, false, 0, false, {},
+        {"a dose past its last age is asked about: no",
+         "2021-01-01",
+         "2021-04-15",
+         {kRotaShort},
+         true,
+         false,
+         0,
+         false,
+         {false},
+         {},
+         askLate.c_str()},
+        {"a dose past its last age is asked about: yes",
+         "2021-01-01",
+         "2021-04-15",
+         {kRotaShort},
+         true,
+         false,
+         0,
+         false,
+         {true},
+         {{kRotaShort, {"2021-04-15", "2021-05-13"}}}},
+        {"school year: born 1 April goes with the year above",
+         "2019-04-01",
+         "2023-06-01",
+         {kSchool},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {{kSchool, {"2024-04-01"}}}},
+        {"school year: born 2 April",
+         "2019-04-02",
+         "2023-06-01",
+         {kSchool},
+         true,
+         false,
+         0,
+         false,
+         {},
          {{kSchool, {"2025-04-01"}}}},
-        {"the third dose counts from the first", "2021-01-01", "2021-03-01", {kHepB}, true, false, 0, false, {},
+        {"the third dose counts from the first",
+         "2021-01-01",
+         "2021-03-01",
+         {kHepB},
+         true,
+         false,
+         0,
+         false,
+         {},
          {{kHepB, {"2021-03-01", "2021-03-29", "2021-07-19"}}}},
-        {"month age 2 by the plain reckoning", "2026-01-05", "2026-03-01", {kMonths2}, true, false, 0, false,
-         {}, {{kMonths2, {"2026-03-05"}}}},
-        {"the law's reckoning: month age 2 a day earlier", "2026-01-05", "2026-03-01", {kMonths2}, true, false, 0, true,
-         {}, {{kMonths2, {"2026-03-04"}}}},
+        {"month age 2 by the plain reckoning",
+         "2026-01-05",
+         "2026-03-01",
+         {kMonths2},
+         true,
+         false,
+         0,
+         false,
+         {},
+         {{kMonths2, {"2026-03-05"}}}},
+        {"the law's reckoning: month age 2 a day earlier",
+         "2026-01-05",
+         "2026-03-01",
+         {kMonths2},
+         true,
+         false,
+         0,
+         true,
+         {},
+         {{kMonths2, {"2026-03-04"}}}},
     };
     int id = 1;
     for (const auto& c : cases) {
@@ -204,8 +355,9 @@ TEST_F(ScheduleRulesTest, CustomPatternGroupsWaitOnlyForTheirOwnKind)
     ASSERT_TRUE(planner.create(in, true)) << prompter.lastText();
     std::map<int, std::string> dates;
     for (const auto& l : planner.aryDYREC()) dates[l.WCD] = l.SDTE.iso();
-    EXPECT_EQ(dates, (std::map<int, std::string>{
-                         {kLive1, "2021-01-04"}, {kInact1, "2021-01-05"}, {kInact2, "2021-01-06"}, {kLive2, "2021-02-01"}}));
+    EXPECT_EQ(dates,
+              (std::map<int, std::string>{
+                  {kLive1, "2021-01-04"}, {kInact1, "2021-01-05"}, {kInact2, "2021-01-06"}, {kLive2, "2021-02-01"}}));
 }
 
 } // namespace
