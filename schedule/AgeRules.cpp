@@ -76,7 +76,11 @@ Date AgeRules::reached(AgeUnit unit, int age, Date birth) const
     case AgeUnit::Months: break;
     }
     const Date plain = birth.addMonths(age);
-    return lawReckoning ? plain.addDays(-1) : plain;
+    if (!lawReckoning) return plain;
+    // The day before the same date; a child born on a day the month lacks
+    // reaches the age on that month's last day (born 31 July: 2 months on
+    // 30 September).
+    return plain.day() == birth.day() ? plain.addDays(-1) : plain;
 }
 
 Date AgeRules::nextDoseDate(Date dose, Date birth, int kptn, int kankaku, int kmon) const
