@@ -128,10 +128,10 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), c
         return std::vector<int>{80, 90, 90, half, 48, 80, half, 48, 48};
     });
     colourDoseRows(dbgMei, model);
-    const DosePopup popup = makeDosePopup(dbgMei);
-    ppmSC = popup.ppmSC;
-    mnuJissi = popup.mnuJissi;
-    mnuTorikesi = popup.mnuTorikesi;
+    popup_ = makeDosePopup(dbgMei);
+    ppmSC = popup_.ppmSC;
+    mnuJissi = popup_.mnuJissi;
+    mnuTorikesi = popup_.mnuTorikesi;
 
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -142,14 +142,11 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), c
     // "詳細表示" at the left; the others at the right before "　閉じる".
     bbtnShosai = addButton(QStringLiteral("詳細表示"), QStringLiteral("daylist"));
     bbtnShosai->setObjectName(QStringLiteral("bbtnShosai"));
-    bbtnEnki = makeButton(QStringLiteral("接種延期"), QStringLiteral("calendar"), pnlBottom);
-    bbtnEnki->setObjectName(QStringLiteral("bbtnEnki"));
-    bbtnTorikesi = makeButton(QStringLiteral("　取　消"), QStringLiteral("cancel"), pnlBottom);
-    bbtnTorikesi->setObjectName(QStringLiteral("bbtnTorikesi"));
-    bbtnJissi = makeButton(QStringLiteral("　実　施"), QStringLiteral("ok"), pnlBottom);
-    bbtnJissi->setObjectName(QStringLiteral("bbtnJissi"));
-    for (QPushButton* b : {bbtnEnki, bbtnTorikesi, bbtnJissi})
-        bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), b);
+    buttons_ = addDoseButtons(
+        bandLayout(), bbtnClose, popup_, [this](int KBN) { record(KBN); }, [this] { bbtnEnkiClick(); });
+    bbtnEnki = buttons_.bbtnEnki;
+    bbtnTorikesi = buttons_.bbtnTorikesi;
+    bbtnJissi = buttons_.bbtnJissi;
 
     connect(dtpSDte, &TplDateEdit::dateChanged, this, [this] {
         if (!loading_) Proc_DispDBG();
@@ -176,11 +173,6 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), c
     });
     connect(cbKflg, &QCheckBox::clicked, this, &TFrmDaySC::Proc_DispDBG);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmDaySC::applyRowRules);
-    connect(mnuJissi, &QAction::triggered, this, [this] { record(1); });
-    connect(mnuTorikesi, &QAction::triggered, this, [this] { record(0); });
-    connect(bbtnJissi, &QPushButton::clicked, this, [this] { record(1); });
-    connect(bbtnTorikesi, &QPushButton::clicked, this, [this] { record(0); });
-    connect(bbtnEnki, &QPushButton::clicked, this, &TFrmDaySC::bbtnEnkiClick);
     connect(bbtnShosai, &QPushButton::clicked, this, &TFrmDaySC::bbtnShosaiClick);
     connect(dbgMei, &QAbstractItemView::doubleClicked, this, &TFrmDaySC::bbtnShosaiClick);
 
@@ -283,15 +275,8 @@ void TFrmDaySC::Proc_DispDBG()
 
 void TFrmDaySC::applyRowRules()
 {
-    const int row = dbgMei->currentRow();
-    const bool any = row >= 0;
-    const bool given = any && model->value(row, "JFLG").toInt() != 0;
-    bbtnShosai->setEnabled(any && openShosai);
-    bbtnJissi->setEnabled(any && !given);
-    mnuJissi->setVisible(any && !given);
-    bbtnTorikesi->setEnabled(any && given);
-    mnuTorikesi->setVisible(any && given);
-    bbtnEnki->setEnabled(any && !given && openEnki);
+    bbtnShosai->setEnabled(dbgMei->currentRow() >= 0 && openShosai);
+    enableDoseActions(buttons_, popup_, dbgMei, model, openEnki ? Postpone::OpenDoses : Postpone::Never);
 }
 
 void TFrmDaySC::record(int KBN)

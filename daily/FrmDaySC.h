@@ -4,6 +4,7 @@
 #include "ui/AppContext.h"
 #include "ui/FrmBase.h"
 #include "core/Date.h"
+#include "daily/FrmDoseList.h"
 #include "db/ServerClock.h"
 
 class QAction;
@@ -76,6 +77,8 @@ private:
 
     AppContext& context_;
     db::ServerClock clock_;
+    DosePopup popup_;
+    DoseButtons buttons_;
     bool shown_ = false;
     bool loading_ = false;
 };

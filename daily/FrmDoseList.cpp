@@ -1,9 +1,12 @@
 #include "daily/FrmDoseList.h"
 
+#include <QBoxLayout>
 #include <QMenu>
+#include <QPushButton>
 
 #include "daily/Recording.h"
 #include "db/Failure.h"
+#include "ui/FrmBase.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 
@@ -39,6 +42,41 @@ DosePopup makeDosePopup(TDBGrid* grid)
         if (grid->currentRow() >= 0) menu->popup(grid->viewport()->mapToGlobal(at));
     });
     return popup;
+}
+
+DoseButtons addDoseButtons(QBoxLayout* band, QPushButton* closeButton, const DosePopup& popup,
+                           std::function<void(int KBN)> record, std::function<void()> postpone)
+{
+    QWidget* parent = closeButton->parentWidget();
+    const auto add = [&](const QString& caption, const QString& icon, const char* name) {
+        QPushButton* button = TFrmBase::makeButton(caption, icon, parent);
+        button->setObjectName(QString::fromLatin1(name));
+        band->insertWidget(band->indexOf(closeButton), button);
+        return button;
+    };
+    DoseButtons buttons;
+    buttons.bbtnEnki = add(QStringLiteral("接種延期"), QStringLiteral("calendar"), "bbtnEnki");
+    buttons.bbtnTorikesi = add(QStringLiteral("　取　消"), QStringLiteral("cancel"), "bbtnTorikesi");
+    buttons.bbtnJissi = add(QStringLiteral("　実　施"), QStringLiteral("ok"), "bbtnJissi");
+    QObject::connect(popup.mnuJissi, &QAction::triggered, parent, [record] { record(1); });
+    QObject::connect(popup.mnuTorikesi, &QAction::triggered, parent, [record] { record(0); });
+    QObject::connect(buttons.bbtnJissi, &QPushButton::clicked, parent, [record] { record(1); });
+    QObject::connect(buttons.bbtnTorikesi, &QPushButton::clicked, parent, [record] { record(0); });
+    QObject::connect(buttons.bbtnEnki, &QPushButton::clicked, parent, [postpone = std::move(postpone)] { postpone(); });
+    return buttons;
+}
+
+void enableDoseActions(const DoseButtons& buttons, const DosePopup& popup, TDBGrid* grid, TGridModel* model,
+                       Postpone postpone)
+{
+    const int row = grid->currentRow();
+    const bool any = row >= 0;
+    const bool given = any && model->value(row, "JFLG").toInt() != 0;
+    buttons.bbtnJissi->setEnabled(any && !given);
+    popup.mnuJissi->setVisible(any && !given);
+    buttons.bbtnTorikesi->setEnabled(any && given);
+    popup.mnuTorikesi->setVisible(any && given);
+    buttons.bbtnEnki->setEnabled(any && (postpone == Postpone::AnyDose || (postpone == Postpone::OpenDoses && !given)));
 }
 
 void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN,

@@ -149,10 +149,10 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
         return std::vector<int>{tenth, name, tenth, 42, 100, 42};
     });
     colourDoseRows(dbgMei, model);
-    const DosePopup popup = makeDosePopup(dbgMei);
-    ppmSC = popup.ppmSC;
-    mnuJissi = popup.mnuJissi;
-    mnuTorikesi = popup.mnuTorikesi;
+    popup_ = makeDosePopup(dbgMei);
+    ppmSC = popup_.ppmSC;
+    mnuJissi = popup_.mnuJissi;
+    mnuTorikesi = popup_.mnuTorikesi;
 
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,25 +163,17 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     // "　印　刷" at the left; the others at the right before "　閉じる".
     bbtnPrint = addButton(QStringLiteral("　印　刷"), QStringLiteral("calprint"));
     bbtnPrint->setObjectName(QStringLiteral("bbtnPrint"));
-    bbtnEnki = makeButton(QStringLiteral("接種延期"), QStringLiteral("calendar"), pnlBottom);
-    bbtnEnki->setObjectName(QStringLiteral("bbtnEnki"));
-    bbtnTorikesi = makeButton(QStringLiteral("　取　消"), QStringLiteral("cancel"), pnlBottom);
-    bbtnTorikesi->setObjectName(QStringLiteral("bbtnTorikesi"));
-    bbtnJissi = makeButton(QStringLiteral("　実　施"), QStringLiteral("ok"), pnlBottom);
-    bbtnJissi->setObjectName(QStringLiteral("bbtnJissi"));
-    for (QPushButton* b : {bbtnEnki, bbtnTorikesi, bbtnJissi})
-        bandLayout()->insertWidget(bandLayout()->indexOf(bbtnClose), b);
+    buttons_ = addDoseButtons(
+        bandLayout(), bbtnClose, popup_, [this](int KBN) { record(KBN); }, [this] { bbtnEnkiClick(); });
+    bbtnEnki = buttons_.bbtnEnki;
+    bbtnTorikesi = buttons_.bbtnTorikesi;
+    bbtnJissi = buttons_.bbtnJissi;
 
     connect(cmbVakzin, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading_) Proc_DispDBG();
     });
     connect(cbKflg, &QCheckBox::clicked, this, &TFrmMeiVakzin::Proc_DispDBG);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmMeiVakzin::applyRowRules);
-    connect(mnuJissi, &QAction::triggered, this, [this] { record(1); });
-    connect(mnuTorikesi, &QAction::triggered, this, [this] { record(0); });
-    connect(bbtnJissi, &QPushButton::clicked, this, [this] { record(1); });
-    connect(bbtnTorikesi, &QPushButton::clicked, this, [this] { record(0); });
-    connect(bbtnEnki, &QPushButton::clicked, this, &TFrmMeiVakzin::bbtnEnkiClick);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmMeiVakzin::bbtnPrintClick);
 
     resize(741, 573);
@@ -267,13 +259,8 @@ void TFrmMeiVakzin::applyRowRules()
 {
     const int row = dbgMei->currentRow();
     const bool any = row >= 0;
-    const bool given = any && model->value(row, "JFLG").toInt() != 0;
-    bbtnJissi->setEnabled(any && !given);
-    mnuJissi->setVisible(any && !given);
-    bbtnTorikesi->setEnabled(any && given);
-    mnuTorikesi->setVisible(any && given);
     // A given dose may be postponed too; the dialog refuses what it must.
-    bbtnEnki->setEnabled(any);
+    enableDoseActions(buttons_, popup_, dbgMei, model, Postpone::AnyDose);
     lblAGE->setText(any ? QString::fromStdString(
                         ScheduleDetail::ageAt(dateOfGridValue(model->value(row, "SDTE")), detail_.FBirth()))
                         : QString());

@@ -1,6 +1,7 @@
 #pragma once
 #include "ui/AppContext.h"
 #include "ui/FrmBase.h"
+#include "daily/FrmDoseList.h"
 #include "daily/ScheduleDetail.h"
 #include "db/ServerClock.h"
 
@@ -67,6 +68,8 @@ private:
     AppContext& context_;
     db::ServerClock clock_;
     ScheduleDetail detail_;
+    DosePopup popup_;
+    DoseButtons buttons_;
     bool shown_ = false;
     bool loading_ = false;
 };
