@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDrag>
 #include <QDragEnterEvent>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -15,16 +14,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Era.h"
 #include "db/Failure.h"
-#include "masters/FrmSrcKanja.h"
 #include "masters/PatientRegister.h"
 #include "schedule/AutoScVaccines.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "schedule/FrmPatientBand.h"
 #include "ui/Cursors.h"
 #include "ui/DateEdit.h"
 #include "ui/Labels.h"
@@ -37,16 +35,6 @@ namespace {
 using schedule::kAutoScTitle;
 
 const char* const kSection = "AUTOSC";
-
-// The hourglass while the schedule is planned and stored; a message shown
-
-TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
-{
-    auto* label = new TWakuLabel(QString(), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFixedSize(width, 24);
-    return label;
-}
 
 } // namespace
 
@@ -192,19 +180,22 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setTitle(QStringLiteral("接種スケジュール自動作成"));
 
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setLimits(0, 9999999999LL, 10);
-    nedtID->setFixedSize(110, 24);
-    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
-    sbSrc = makeSearchButton(pnlClient);
-    lblKANA = shownValue("lblKANA", 300, pnlClient);
-    lblKANA->setFixedHeight(20);
-    lblKANA->setFont(screenFont(12));
-    lblNAME = shownValue("lblNAME", 300, pnlClient);
-    lblBIRTH = shownValue("lblBIRTH", 250, pnlClient);
-    lblSEX = shownValue("lblSEX", 60, pnlClient);
-    lblSEX->setAlignment(Qt::AlignCenter);
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(5);
+    PatientBandLook look;
+    look.labelWidth = 100;
+    look.birthWidth = 250;
+    look.largeKana = true;
+    look.sexGap = 10;
+    look.nameAlignment = {};
+    const PatientBand band = addPatientBand(form, pnlClient, look);
+    nedtID = band.nedtID;
+    sbSrc = band.sbSrc;
+    lblKANA = band.lblKANA;
+    lblNAME = band.lblNAME;
+    lblBIRTH = band.lblBIRTH;
+    lblSEX = band.lblSEX;
     dtpSDte = new TplDateEdit(pnlClient);
     dtpSDte->setObjectName(QStringLiteral("dtpSDte"));
     dtpSDte->setAllowEmpty(false);
@@ -213,7 +204,7 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
     BitBtn1 = makeButton(QStringLiteral("次接種可能日"), QString(), pnlClient);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setFixedHeight(26);
-    lblAGE = shownValue("lblAGE", 90, pnlClient);
+    lblAGE = shownValue(QStringLiteral("lblAGE"), 90, pnlClient);
 
     auto* doujiFrame = new QGroupBox(pnlClient);
     doujiFrame->setFixedSize(150, 30);
@@ -241,28 +232,6 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
     edtBiko->setObjectName(QStringLiteral("edtBiko"));
     edtBiko->setMaxLength(128);
 
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(6);
-    form->setVerticalSpacing(5);
-    auto* number = new QHBoxLayout;
-    number->setSpacing(4);
-    number->addWidget(nedtID);
-    number->addWidget(sbSrc);
-    number->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 100), 0, 0);
-    form->addLayout(number, 0, 1);
-    form->addWidget(lblKANA, 1, 1);
-    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 100, TFieldLabel::Kind::Shown), 2, 0);
-    form->addWidget(lblNAME, 2, 1);
-    auto* birth = new QHBoxLayout;
-    birth->setSpacing(6);
-    birth->addWidget(lblBIRTH);
-    birth->addSpacing(10);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 100, TFieldLabel::Kind::Shown));
-    birth->addWidget(lblSEX);
-    birth->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 100, TFieldLabel::Kind::Shown), 3, 0);
-    form->addLayout(birth, 3, 1);
     auto* start = new QHBoxLayout;
     start->setSpacing(6);
     start->addWidget(dtpSDte);
@@ -325,8 +294,7 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
                               lstvTS, lstvTSG, lstvNS,  lstvNSG, edtBiko, bbtnExec};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    nedtID->installEventFilter(this);
-    connect(sbSrc, &QToolButton::clicked, this, &TFrmAutoSC::sbSrcClick);
+    connectPatientLookUp(band, context_, this, [this] { lookUpPatient(); });
     connect(dtpSDte, &TplDateEdit::dateChanged, this, &TFrmAutoSC::Proc_DispAge);
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmAutoSC::BitBtn1Click);
     connect(rdSinai, &QRadioButton::toggled, this, &TFrmAutoSC::applyDoujiRule);
@@ -382,22 +350,6 @@ void TFrmAutoSC::applyDoujiRule()
     nedtDmax->setEnabled(on);
 }
 
-bool TFrmAutoSC::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the number field for another control shows that patient.
-    if (watched == nedtID && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            try {
-                Proc_DspKanja();
-            } catch (const std::exception& e) {
-                db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
-            }
-        }
-    }
-    return TFrmBase::eventFilter(watched, event);
-}
-
 void TFrmAutoSC::Proc_DspKanja()
 {
     PatientRegister patients(*context_.db, context_.prompter, context_.session.Fnora);
@@ -415,17 +367,13 @@ void TFrmAutoSC::Proc_DispAge()
     lblAGE->setText(FBirth ? QString::fromStdString(schedule::ageText(dtpSDte->date(), FBirth)) : QString());
 }
 
-void TFrmAutoSC::sbSrcClick()
+void TFrmAutoSC::lookUpPatient()
 {
-    const auto id = pickPatient(context_, this);
-    if (!id) return;
-    nedtID->setValue(*id);
     try {
         Proc_DspKanja();
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, kAutoScTitle, e);
     }
-    nedtID->setFocus();
 }
 
 void TFrmAutoSC::BitBtn1Click()

@@ -97,13 +97,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Proc_Init();
     void Proc_Vakzin();
     void applyDoujiRule();
-    void sbSrcClick();
+    // Proc_DspKanja for the number field, a failure reported.
+    void lookUpPatient();
     void BitBtn1Click();
     void bbtnExecClick();
     void saveOptions();

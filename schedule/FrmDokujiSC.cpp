@@ -1,25 +1,23 @@
 #include "schedule/FrmDokujiSC.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "core/Era.h"
 #include "db/Failure.h"
 #include "masters/CustomPatterns.h"
-#include "masters/FrmSrcKanja.h"
 #include "masters/PatientRegister.h"
 #include "print/FrmPrnParts.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/CustomPatternDoses.h"
 #include "schedule/CustomPatternPlan.h"
 #include "schedule/DateRules.h"
+#include "schedule/FrmPatientBand.h"
 #include "ui/DateEdit.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
@@ -33,14 +31,6 @@ namespace {
 using schedule::kDokujiScreenTitle;
 using schedule::kDokujiTitle;
 
-TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
-{
-    auto* label = new TWakuLabel(QString(), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFixedSize(width, 24);
-    return label;
-}
-
 } // namespace
 
 TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
@@ -50,19 +40,16 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setTitle(QString::fromUtf8(kDokujiScreenTitle));
 
-    nedtID = new TNumberEdit(pnlClient);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setLimits(0, 9999999999LL, 10);
-    nedtID->setFixedSize(110, 24);
-    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
-    sbSrc = makeSearchButton(pnlClient);
-    lblKANA = shownValue("lblKANA", 300, pnlClient);
-    lblKANA->setFixedHeight(18);
-    lblKANA->setFont(screenFont(11));
-    lblNAME = shownValue("lblNAME", 300, pnlClient);
-    lblBIRTH = shownValue("lblBIRTH", 230, pnlClient);
-    lblSEX = shownValue("lblSEX", 60, pnlClient);
-    lblSEX->setAlignment(Qt::AlignCenter);
+    auto* form = new QGridLayout;
+    form->setHorizontalSpacing(6);
+    form->setVerticalSpacing(3);
+    const PatientBand band = addPatientBand(form, pnlClient, PatientBandLook{});
+    nedtID = band.nedtID;
+    sbSrc = band.sbSrc;
+    lblKANA = band.lblKANA;
+    lblNAME = band.lblNAME;
+    lblBIRTH = band.lblBIRTH;
+    lblSEX = band.lblSEX;
     dtpSDte = new TplDateEdit(pnlClient);
     dtpSDte->setObjectName(QStringLiteral("dtpSDte"));
     dtpSDte->setAllowEmpty(false);
@@ -72,7 +59,7 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setAutoDefault(false);
     BitBtn1->setFixedSize(110, 26);
-    lblAGE = shownValue("lblAGE", 90, pnlClient);
+    lblAGE = shownValue(QStringLiteral("lblAGE"), 90, pnlClient);
     cmbDokuji = new QComboBox(pnlClient);
     cmbDokuji->setObjectName(QStringLiteral("cmbDokuji"));
     cmbDokuji->setToolTip(QStringLiteral("独自予定パターンを選択してください。"));
@@ -106,28 +93,6 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     edtBiko->setObjectName(QStringLiteral("edtBiko"));
     edtBiko->setMaxLength(128);
 
-    auto* form = new QGridLayout;
-    form->setHorizontalSpacing(6);
-    form->setVerticalSpacing(3);
-    auto* number = new QHBoxLayout;
-    number->setSpacing(4);
-    number->addWidget(nedtID);
-    number->addWidget(sbSrc);
-    number->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 90), 0, 0);
-    form->addLayout(number, 0, 1);
-    form->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    form->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 90, TFieldLabel::Kind::Shown), 2, 0);
-    form->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
-    auto* birth = new QHBoxLayout;
-    birth->setSpacing(6);
-    birth->addWidget(lblBIRTH);
-    birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 90, TFieldLabel::Kind::Shown));
-    birth->addWidget(lblSEX);
-    birth->addStretch(1);
-    form->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 90, TFieldLabel::Kind::Shown), 3, 0);
-    form->addLayout(birth, 3, 1);
     auto* start = new QHBoxLayout;
     start->setSpacing(6);
     start->addWidget(dtpSDte);
@@ -160,8 +125,7 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     QWidget* const order[] = {nedtID, dtpSDte, BitBtn1, cmbDokuji, dbgMei, edtBiko, bbtnExec};
     for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
-    nedtID->installEventFilter(this);
-    connect(sbSrc, &QToolButton::clicked, this, &TFrmDokujiSC::sbSrcClick);
+    connectPatientLookUp(band, context_, this, [this] { Proc_DspKanja(); });
     connect(BitBtn1, &QPushButton::clicked, this, &TFrmDokujiSC::BitBtn1Click);
     // The age follows the start date, typed or set by the button.
     connect(dtpSDte, &TplDateEdit::dateChanged, this, &TFrmDokujiSC::Proc_DispAge);
@@ -208,16 +172,6 @@ void TFrmDokujiSC::Proc_Init()
     nedtID->setFocus();
 }
 
-bool TFrmDokujiSC::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the number field for another control shows that patient.
-    if (watched == nedtID && event->type() == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Proc_DspKanja();
-    }
-    return TFrmBase::eventFilter(watched, event);
-}
-
 void TFrmDokujiSC::Proc_DspKanja()
 {
     std::optional<Patient> p;
@@ -251,15 +205,6 @@ void TFrmDokujiSC::Proc_DispDBG()
     });
     model->setRows({"DYNO", "WCD", "WPTN", "RNO", "JNO", "NINIMK", "JNOMK", "WNAME", "NINI", "WSYURNM"},
                    std::move(rows));
-}
-
-void TFrmDokujiSC::sbSrcClick()
-{
-    const auto id = pickPatient(context_, this);
-    if (!id) return;
-    nedtID->setValue(*id);
-    Proc_DspKanja();
-    nedtID->setFocus();
 }
 
 void TFrmDokujiSC::BitBtn1Click()

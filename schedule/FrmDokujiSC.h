@@ -52,11 +52,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Proc_Init();
-    void sbSrcClick();
     void BitBtn1Click();
     void bbtnExecClick();
     template <typename F>

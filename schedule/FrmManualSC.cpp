@@ -1,7 +1,6 @@
 #include "schedule/FrmManualSC.h"
 
 #include <QDate>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,8 +10,8 @@
 
 #include "daily/FrmMeiVakzin.h"
 #include "db/Failure.h"
-#include "masters/FrmSrcKanja.h"
 #include "schedule/AutoSchedule.h"
+#include "schedule/FrmPatientBand.h"
 #include "schedule/FrmMntSC.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
@@ -22,17 +21,6 @@
 #include "ui/Style.h"
 
 namespace rimo::ui {
-namespace {
-
-TWakuLabel* shownValue(const char* name, int width, QWidget* parent)
-{
-    auto* label = new TWakuLabel(QString(), parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFixedSize(width, 24);
-    return label;
-}
-
-} // namespace
 
 TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     : TFrmBase(parent), context_(context), list_(*context.db, context.prompter, context.session.Fnora)
@@ -43,43 +31,19 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     setTitle(QString::fromUtf8(schedule::kMntScBand));
 
     auto* panel = new TPanel(colour(kCreamBgr), pnlClient);
-    nedtID = new TNumberEdit(panel);
-    nedtID->setObjectName(QStringLiteral("nedtID"));
-    nedtID->setLimits(0, 9999999999LL, 10);
-    nedtID->setFixedSize(110, 24);
-    nedtID->setToolTip(QStringLiteral("患者番号を入力してください。"));
-    sbSrc = makeSearchButton(panel);
-    lblKANA = shownValue("lblKANA", 320, panel);
-    lblKANA->setFixedHeight(18);
-    lblKANA->setFont(screenFont(11));
-    lblNAME = shownValue("lblNAME", 320, panel);
-    lblBIRTH = shownValue("lblBIRTH", 230, panel);
-    lblSEX = shownValue("lblSEX", 60, panel);
-    lblSEX->setAlignment(Qt::AlignCenter);
-    lblBIKO = shownValue("lblBIKO", 420, panel);
-
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
     grid->setVerticalSpacing(3);
-    auto* number = new QHBoxLayout;
-    number->setSpacing(4);
-    number->addWidget(nedtID);
-    number->addWidget(sbSrc);
-    number->addStretch(1);
-    grid->addWidget(fieldLabel(QStringLiteral("患者番号"), panel, 90, TFieldLabel::Kind::Input), 0, 0);
-    grid->addLayout(number, 0, 1);
-    grid->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    grid->addWidget(fieldLabel(QStringLiteral("患者氏名"), panel, 90, TFieldLabel::Kind::Shown), 2, 0);
-    grid->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
-    auto* birth = new QHBoxLayout;
-    birth->setSpacing(6);
-    birth->addWidget(lblBIRTH);
-    birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), panel, 90, TFieldLabel::Kind::Shown));
-    birth->addWidget(lblSEX);
-    birth->addStretch(1);
-    grid->addWidget(fieldLabel(QStringLiteral("生年月日"), panel, 90, TFieldLabel::Kind::Shown), 3, 0);
-    grid->addLayout(birth, 3, 1);
+    PatientBandLook look;
+    look.nameWidth = 320;
+    const PatientBand band = addPatientBand(grid, panel, look);
+    nedtID = band.nedtID;
+    sbSrc = band.sbSrc;
+    lblKANA = band.lblKANA;
+    lblNAME = band.lblNAME;
+    lblBIRTH = band.lblBIRTH;
+    lblSEX = band.lblSEX;
+    lblBIKO = shownValue(QStringLiteral("lblBIKO"), 420, panel);
     grid->addWidget(fieldLabel(QStringLiteral("備　考"), panel, 90, TFieldLabel::Kind::Shown), 4, 0);
     grid->addWidget(lblBIKO, 4, 1, Qt::AlignLeft);
     grid->setColumnStretch(1, 1);
@@ -123,8 +87,7 @@ TFrmManualSC::TFrmManualSC(AppContext& context, QWidget* parent)
     bbtnShosai = addButton(QStringLiteral("詳細表示"), QStringLiteral("daylist"));
     bbtnShosai->setObjectName(QStringLiteral("bbtnShosai"));
 
-    nedtID->installEventFilter(this);
-    connect(sbSrc, &QToolButton::clicked, this, &TFrmManualSC::sbSrcClick);
+    connectPatientLookUp(band, context_, this, [this] { Proc_DspKanja(); });
     connect(bbtnAdd, &QPushButton::clicked, this, &TFrmManualSC::bbtnAddClick);
     connect(bbtnUpd, &QPushButton::clicked, this, &TFrmManualSC::bbtnUpdClick);
     connect(bbtnDel, &QPushButton::clicked, this, &TFrmManualSC::bbtnDelClick);
@@ -220,26 +183,6 @@ void TFrmManualSC::Proc_DispDBG()
 void TFrmManualSC::selectRow(int row)
 {
     if (row >= 0 && row < model->rowCount()) dbgMei->setCurrentIndex(model->index(row, 0));
-}
-
-bool TFrmManualSC::eventFilter(QObject* watched, QEvent* event)
-{
-    // Leaving the number field for another control shows that patient.
-    if (watched == nedtID && event->type() == QEvent::FocusOut && nedtID->isEnabled()) {
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) Proc_DspKanja();
-    }
-    return TFrmBase::eventFilter(watched, event);
-}
-
-void TFrmManualSC::sbSrcClick()
-{
-    if (!nedtID->isEnabled()) return;
-    const auto id = pickPatient(context_, this);
-    if (!id) return;
-    nedtID->setValue(*id);
-    Proc_DspKanja();
-    nedtID->setFocus();
 }
 
 void TFrmManualSC::bbtnAddClick()

@@ -45,7 +45,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Proc_Init();
@@ -54,7 +53,6 @@ private:
     void lockPatient(bool locked);
     void showList();
     void selectRow(int row);
-    void sbSrcClick();
     void bbtnAddClick();
     void bbtnUpdClick();
     void bbtnDelClick();

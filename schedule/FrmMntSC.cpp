@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "db/Failure.h"
+#include "schedule/FrmPatientBand.h"
 #include "schedule/FrmWarning.h"
 #include "ui/DateEdit.h"
 #include "ui/Labels.h"
@@ -28,14 +29,6 @@ using schedule::kDoseRows;
 const QColor kMoneyGreen(192, 220, 192); // "任意"
 const QColor kSkyBlue(166, 202, 240); // "定期"
 const char* const kRowCaptions[] = {"", "２回目", "３回目", "４回目", "５回目", "６回目", "７回目"};
-
-TWakuLabel* shownValue(const QString& name, int width, QWidget* parent)
-{
-    auto* label = new TWakuLabel(QString(), parent);
-    label->setObjectName(name);
-    label->setFixedSize(width, 24);
-    return label;
-}
 
 // A button the Tab key passes over.
 QPushButton* sideButton(const QString& caption, const QString& name, int width, QWidget* parent)
@@ -76,32 +69,19 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     setTitle(QString::fromUtf8(schedule::kMntScBand));
 
     // The patient.
-    lblID = shownValue(QStringLiteral("lblID"), 110, pnlClient);
-    lblID->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblKANA = shownValue(QStringLiteral("lblKANA"), 300, pnlClient);
-    lblKANA->setFixedHeight(20);
-    lblKANA->setFont(screenFont(12));
-    lblNAME = shownValue(QStringLiteral("lblNAME"), 300, pnlClient);
-    lblBIRTH = shownValue(QStringLiteral("lblBIRTH"), 230, pnlClient);
-    lblSEX = shownValue(QStringLiteral("lblSEX"), 60, pnlClient);
-    lblSEX->setAlignment(Qt::AlignCenter);
     auto* patient = new QGridLayout;
     patient->setHorizontalSpacing(6);
     patient->setVerticalSpacing(3);
-    patient->addWidget(fieldLabel(QStringLiteral("患者番号"), pnlClient, 84, TFieldLabel::Kind::Shown), 0, 0);
-    patient->addWidget(lblID, 0, 1, Qt::AlignLeft);
-    patient->addWidget(lblKANA, 1, 1, Qt::AlignLeft);
-    patient->addWidget(fieldLabel(QStringLiteral("患者氏名"), pnlClient, 84, TFieldLabel::Kind::Shown), 2, 0);
-    patient->addWidget(lblNAME, 2, 1, Qt::AlignLeft);
-    auto* birth = new QHBoxLayout;
-    birth->setSpacing(6);
-    birth->addWidget(lblBIRTH);
-    birth->addSpacing(8);
-    birth->addWidget(fieldLabel(QStringLiteral("性　別"), pnlClient, 84, TFieldLabel::Kind::Shown));
-    birth->addWidget(lblSEX);
-    birth->addStretch(1);
-    patient->addWidget(fieldLabel(QStringLiteral("生年月日"), pnlClient, 84, TFieldLabel::Kind::Shown), 3, 0);
-    patient->addLayout(birth, 3, 1);
+    PatientBandLook look;
+    look.labelWidth = 84;
+    look.numberShownOnly = true;
+    look.largeKana = true;
+    const PatientBand band = addPatientBand(patient, pnlClient, look);
+    lblID = band.lblID;
+    lblKANA = band.lblKANA;
+    lblNAME = band.lblNAME;
+    lblBIRTH = band.lblBIRTH;
+    lblSEX = band.lblSEX;
     patient->setColumnStretch(1, 1);
 
     // The vaccine.
