@@ -29,20 +29,17 @@ QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const cha
 
 } // namespace
 
-TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), ctx_(ctx), master_(*ctx.db, ctx.prompter)
+TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
+    : TFrmListEditor({{QStringLiteral("USERID"), QStringLiteral("ID"), 25},
+                      {QStringLiteral("PASSW"), QStringLiteral("パスワード"), 25},
+                      {QStringLiteral("USERNM"), QStringLiteral("ユーザー名"), 30},
+                      {QStringLiteral("USERKANA"), QStringLiteral("かな"), 20}},
+                     parent),
+      ctx_(ctx), master_(*ctx.db, ctx.prompter)
 {
     setTitle(QStringLiteral("ユーザーメンテ"));
     resize(860, 442);
 
-    model = new TGridModel(this);
-    model->setColumns({{QStringLiteral("USERID"), QStringLiteral("ID"), 25},
-                       {QStringLiteral("PASSW"), QStringLiteral("パスワード"), 25},
-                       {QStringLiteral("USERNM"), QStringLiteral("ユーザー名"), 30},
-                       {QStringLiteral("USERKANA"), QStringLiteral("かな"), 20}});
-    dbgMei = new TDBGrid(pnlClient);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setGridModel(model);
-    dbgMei->setTabKeyNavigation(false);
     // The selected row white on navy whether or not the grid has the focus.
     QPalette palette = dbgMei->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -52,10 +49,6 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
         palette.setColor(group, QPalette::Text, Qt::black);
     }
     dbgMei->setPalette(palette);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (fillOnRowChange_ && current.isValid()) fillFromRow(current.row());
-            });
 
     edtID = textField(pnlClient, "edtID", 24, "ユーザーＩＤを入力してください。", false);
     edtPass = textField(pnlClient, "edtPass", 24, "パスワードを入力してください。", false);
@@ -85,16 +78,11 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     editor->setRowStretch(5, 1);
     editor->setColumnStretch(1, 1);
 
-    auto* layout = new QHBoxLayout(pnlClient);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(12);
-    layout->addWidget(dbgMei, 11);
-    layout->addLayout(editor, 7);
+    placeListAndEditor(editor, 11, 7);
 
-    bbtnDelete = addButton(QStringLiteral("　削　除"), QStringLiteral("cancel"), QStringLiteral("削除します。"));
-    bbtnDelete->setObjectName(QStringLiteral("bbtnDelete"));
-    bbtnInsert = addRightButton(this, QStringLiteral("　更　新"), QStringLiteral("ok"), QStringLiteral("登録します。"));
-    bbtnInsert->setObjectName(QStringLiteral("bbtnInsert"));
+    bbtnDelete = addDeleteButton(QStringLiteral("bbtnDelete"), QStringLiteral("削除します。"));
+    bbtnInsert = addSaveButton(QStringLiteral("　更　新"), QStringLiteral("bbtnInsert"),
+                               QStringLiteral("登録します。"));
     connect(bbtnInsert, &QPushButton::clicked, this, &TFrmMntUser::bbtnInsertClick);
     connect(bbtnDelete, &QPushButton::clicked, this, &TFrmMntUser::bbtnDeleteClick);
     onExit(edtID, [this] { edtIDExit(); });
@@ -104,21 +92,12 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     setTabOrder(edtKana, edtName);
 }
 
-void TFrmMntUser::showEvent(QShowEvent* event)
-{
-    TFrmBase::showEvent(event);
-    if (!initialised_) {
-        initialised_ = true;
-        Proc_Init();
-    }
-}
-
 void TFrmMntUser::Proc_Init()
 {
     Proc_DispDBG();
     model->sortByField(QStringLiteral("USERID"));
     dbgMei->applyColumnWidths();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     edtID->setFocus();
 }
 
@@ -140,12 +119,6 @@ void TFrmMntUser::fillFromRow(int row)
     edtName->setText(model->value(row, "USERNM").toString());
 }
 
-void TFrmMntUser::locate(const QString& USERID)
-{
-    if (const int row = model->findRow(QStringLiteral("USERID"), USERID); row >= 0)
-        dbgMei->setCurrentIndex(model->index(row, 0));
-}
-
 void TFrmMntUser::edtIDExit()
 {
     const auto found = master_.find(edtID->text().toStdString());
@@ -155,7 +128,7 @@ void TFrmMntUser::edtIDExit()
         edtName->clear();
         return;
     }
-    locate(QString::fromStdString(found->USERID));
+    locate(QStringLiteral("USERID"), QString::fromStdString(found->USERID));
 }
 
 void TFrmMntUser::bbtnInsertClick()
@@ -171,10 +144,7 @@ void TFrmMntUser::bbtnInsertClick()
         if (trimmedRight(u.PASSW).empty()) return edtPass->setFocus();
         if (trimmedRight(u.USERNM).empty()) return edtName->setFocus();
     }
-    fillOnRowChange_ = false;
-    Proc_DispDBG();
-    locate(QString::fromStdString(trimmedRight(u.USERID)));
-    fillOnRowChange_ = true;
+    reloadKeepingEditor(QStringLiteral("USERID"), QString::fromStdString(trimmedRight(u.USERID)));
     edtID->setFocus();
 }
 
@@ -187,7 +157,7 @@ void TFrmMntUser::bbtnDeleteClick()
     }
     if (!master_.remove(current, ctx_.session.FstrUserID)) return;
     Proc_DispDBG();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     edtID->setFocus();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "ui/AppContext.h"
-#include "ui/FrmBase.h"
+#include "masters/FrmListEditor.h"
 #include "masters/Users.h"
 
 class QButtonGroup;
@@ -10,18 +10,13 @@ class QPushButton;
 
 namespace rimo::ui {
 
-class TDBGrid;
-class TGridModel;
-
 // The users who may log in: the list at the left, the editor at the right.
 // The logged-in user (the session's FstrUserID) cannot be deleted.
-class TFrmMntUser : public TFrmBase {
+class TFrmMntUser : public TFrmListEditor {
     Q_OBJECT
 public:
     explicit TFrmMntUser(AppContext& ctx, QWidget* parent = nullptr);
 
-    TDBGrid* dbgMei;
-    TGridModel* model;
     QLineEdit* edtID;
     QLineEdit* edtPass;
     QLineEdit* edtKana;
@@ -31,24 +26,18 @@ public:
     QPushButton* bbtnInsert;
     QPushButton* bbtnDelete;
 
-    void Proc_Init();
-    void Proc_DispDBG();
+    void Proc_Init() override;
+    void Proc_DispDBG() override;
     void bbtnInsertClick();
     void bbtnDeleteClick();
     // Leaving the user ID: a known user is shown, an unknown one starts blank.
     void edtIDExit();
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    void fillFromRow(int row);
-    void locate(const QString& USERID);
+    void fillFromRow(int row) override;
 
     AppContext& ctx_;
     UserMaster master_;
-    bool fillOnRowChange_ = true;
-    bool initialised_ = false;
 };
 
 } // namespace rimo::ui

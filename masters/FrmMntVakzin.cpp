@@ -17,31 +17,22 @@
 namespace rimo::ui {
 
 TFrmMntVakzin::TFrmMntVakzin(AppContext& ctx, QWidget* parent)
-    : TFrmBase(parent), ctx_(ctx), master_(*ctx.db, ctx.prompter)
+    : TFrmListEditor(
+        {
+            {QStringLiteral("WCD"), QStringLiteral("CD"), 10, Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("WKANA"), QStringLiteral("かな"), 15},
+            {QStringLiteral("WNAME"), QStringLiteral("名称"), 25},
+            {QStringLiteral("WRNAME"), QStringLiteral("略称"), 10},
+            {QStringLiteral("KIGO"), QStringLiteral("記号"), 10, Qt::AlignHCenter | Qt::AlignVCenter},
+            {QStringLiteral("WSYURNM"), QStringLiteral("種別"), 10},
+            {QStringLiteral("NINIMK"), QStringLiteral("任意"), 10, Qt::AlignHCenter | Qt::AlignVCenter},
+            {QStringLiteral("DSPMK"), QStringLiteral("表示"), 10, Qt::AlignHCenter | Qt::AlignVCenter},
+        },
+        parent),
+      ctx_(ctx), master_(*ctx.db, ctx.prompter)
 {
     setTitle(QStringLiteral("ワクチンマスタメンテ"));
     resize(1120, 480);
-
-    const auto centred = Qt::AlignHCenter | Qt::AlignVCenter;
-    model = new TGridModel(this);
-    model->setColumns({
-        {QStringLiteral("WCD"), QStringLiteral("CD"), 10, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("WKANA"), QStringLiteral("かな"), 15},
-        {QStringLiteral("WNAME"), QStringLiteral("名称"), 25},
-        {QStringLiteral("WRNAME"), QStringLiteral("略称"), 10},
-        {QStringLiteral("KIGO"), QStringLiteral("記号"), 10, centred},
-        {QStringLiteral("WSYURNM"), QStringLiteral("種別"), 10},
-        {QStringLiteral("NINIMK"), QStringLiteral("任意"), 10, centred},
-        {QStringLiteral("DSPMK"), QStringLiteral("表示"), 10, centred},
-    });
-    dbgMei = new TDBGrid(pnlClient);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setGridModel(model);
-    dbgMei->setTabKeyNavigation(false);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (fillOnRowChange_ && current.isValid()) fillFromRow(current.row());
-            });
 
     nedtWCD = new TNumberEdit(pnlClient);
     nedtWCD->setObjectName(QStringLiteral("nedtWCD"));
@@ -99,16 +90,10 @@ TFrmMntVakzin::TFrmMntVakzin(AppContext& ctx, QWidget* parent)
     editor->setRowStretch(8, 1);
     editor->setColumnStretch(1, 1);
 
-    auto* layout = new QHBoxLayout(pnlClient);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(12);
-    layout->addWidget(dbgMei, 1);
-    layout->addLayout(editor);
+    placeListAndEditor(editor, 1, 0);
 
-    bbtnDel = addButton(QStringLiteral("　削　除"), QStringLiteral("cancel"));
-    bbtnDel->setObjectName(QStringLiteral("bbtnDel"));
-    bbtnUpd = addRightButton(this, QStringLiteral("　登　録"), QStringLiteral("ok"));
-    bbtnUpd->setObjectName(QStringLiteral("bbtnUpd"));
+    bbtnDel = addDeleteButton(QStringLiteral("bbtnDel"));
+    bbtnUpd = addSaveButton(QStringLiteral("　登　録"), QStringLiteral("bbtnUpd"));
     connect(bbtnDel, &QPushButton::clicked, this, &TFrmMntVakzin::bbtnDelClick);
     connect(bbtnUpd, &QPushButton::clicked, this, &TFrmMntVakzin::bbtnUpdClick);
     onExit(nedtWCD, [this] { nedtWCDExit(); });
@@ -121,15 +106,6 @@ TFrmMntVakzin::TFrmMntVakzin(AppContext& ctx, QWidget* parent)
     setTabOrder(cbNini, cbDspFlg);
 }
 
-void TFrmMntVakzin::showEvent(QShowEvent* event)
-{
-    TFrmBase::showEvent(event);
-    if (!initialised_) {
-        initialised_ = true;
-        Proc_Init();
-    }
-}
-
 void TFrmMntVakzin::Proc_Init()
 {
     VaccineKindMaster kinds(*ctx_.db, ctx_.prompter);
@@ -138,7 +114,7 @@ void TFrmMntVakzin::Proc_Init()
     Proc_DispDBG();
     model->sortByField(QStringLiteral("WCD"));
     dbgMei->applyColumnWidths();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     nedtWCD->setFocus();
 }
 
@@ -182,12 +158,6 @@ void TFrmMntVakzin::fillFromRow(int row)
     fill(v);
 }
 
-void TFrmMntVakzin::locate(int WCD)
-{
-    const int row = model->findRow(QStringLiteral("WCD"), WCD);
-    if (row >= 0) dbgMei->setCurrentIndex(model->index(row, 0));
-}
-
 Vaccine TFrmMntVakzin::entered() const
 {
     Vaccine v;
@@ -215,7 +185,7 @@ void TFrmMntVakzin::nedtWCDExit()
         return;
     }
     fill(*found);
-    locate(found->WCD);
+    locate(QStringLiteral("WCD"), found->WCD);
 }
 
 void TFrmMntVakzin::bbtnUpdClick()
@@ -229,10 +199,7 @@ void TFrmMntVakzin::bbtnUpdClick()
         if (trimmed(v.KIGO).empty()) return edtKIGO->setFocus();
         if (v.WSYU <= 0) return cmbSyu->setFocus();
     }
-    fillOnRowChange_ = false;
-    Proc_DispDBG();
-    locate(v.WCD);
-    fillOnRowChange_ = true;
+    reloadKeepingEditor(QStringLiteral("WCD"), v.WCD);
     nedtWCD->setFocus();
 }
 
@@ -249,7 +216,7 @@ void TFrmMntVakzin::bbtnDelClick()
         return;
     }
     Proc_DispDBG();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     nedtWCD->setFocus();
 }
 

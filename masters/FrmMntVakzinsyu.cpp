@@ -15,27 +15,19 @@
 namespace rimo::ui {
 
 TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
-    : TFrmBase(parent), ctx_(ctx), master_(*ctx.db, ctx.prompter)
+    : TFrmListEditor(
+        {
+            {QStringLiteral("WSYU"), QStringLiteral("CD"), 20, Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("WSYUNM"), QStringLiteral("種別名称"), 30},
+            {QStringLiteral("WSYURNM"), QStringLiteral("略称"), 10},
+            {QStringLiteral("KANKAKU"), QStringLiteral("間隔"), 20, Qt::AlignRight | Qt::AlignVCenter},
+            {QStringLiteral("PTNNM"), QStringLiteral("単位"), 20},
+        },
+        parent),
+      ctx_(ctx), master_(*ctx.db, ctx.prompter)
 {
     setTitle(QStringLiteral("ワクチン種別メンテ"));
     resize(820, 460);
-
-    model = new TGridModel(this);
-    model->setColumns({
-        {QStringLiteral("WSYU"), QStringLiteral("CD"), 20, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("WSYUNM"), QStringLiteral("種別名称"), 30},
-        {QStringLiteral("WSYURNM"), QStringLiteral("略称"), 10},
-        {QStringLiteral("KANKAKU"), QStringLiteral("間隔"), 20, Qt::AlignRight | Qt::AlignVCenter},
-        {QStringLiteral("PTNNM"), QStringLiteral("単位"), 20},
-    });
-    dbgMei = new TDBGrid(pnlClient);
-    dbgMei->setObjectName(QStringLiteral("dbgMei"));
-    dbgMei->setGridModel(model);
-    dbgMei->setTabKeyNavigation(false);
-    connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                if (fillOnRowChange_ && current.isValid()) fillFromRow(current.row());
-            });
 
     nedtWSYU = new TNumberEdit(pnlClient);
     nedtWSYU->setObjectName(QStringLiteral("nedtWSYU"));
@@ -80,16 +72,10 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     editor->setRowStretch(4, 1);
     editor->setColumnStretch(1, 1);
 
-    auto* layout = new QHBoxLayout(pnlClient);
-    layout->setContentsMargins(8, 8, 8, 8);
-    layout->setSpacing(12);
-    layout->addWidget(dbgMei, 11);
-    layout->addLayout(editor, 9);
+    placeListAndEditor(editor, 11, 9);
 
-    bbtnDel = addButton(QStringLiteral("　削　除"), QStringLiteral("cancel"));
-    bbtnDel->setObjectName(QStringLiteral("bbtnDel"));
-    bbtnUpd = addRightButton(this, QStringLiteral("　登　録"), QStringLiteral("ok"));
-    bbtnUpd->setObjectName(QStringLiteral("bbtnUpd"));
+    bbtnDel = addDeleteButton(QStringLiteral("bbtnDel"));
+    bbtnUpd = addSaveButton(QStringLiteral("　登　録"), QStringLiteral("bbtnUpd"));
     connect(bbtnDel, &QPushButton::clicked, this, &TFrmMntVakzinsyu::bbtnDelClick);
     connect(bbtnUpd, &QPushButton::clicked, this, &TFrmMntVakzinsyu::bbtnUpdClick);
     onExit(nedtWSYU, [this] { nedtWSYUExit(); });
@@ -100,21 +86,12 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     setTabOrder(nedtKANKAKU, cmbKPTN);
 }
 
-void TFrmMntVakzinsyu::showEvent(QShowEvent* event)
-{
-    TFrmBase::showEvent(event);
-    if (!initialised_) {
-        initialised_ = true;
-        Proc_Init();
-    }
-}
-
 void TFrmMntVakzinsyu::Proc_Init()
 {
     Proc_DispDBG();
     model->sortByField(QStringLiteral("WSYU"));
     dbgMei->applyColumnWidths();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     nedtWSYU->setFocus();
 }
 
@@ -135,12 +112,6 @@ void TFrmMntVakzinsyu::fillFromRow(int row)
     edtWSYURNM->setText(model->value(row, "WSYURNM").toString());
     nedtKANKAKU->setValue(model->value(row, "KANKAKU").toLongLong());
     cmbKPTN->setCurrentIndex(model->value(row, "KPTN").toInt());
-}
-
-void TFrmMntVakzinsyu::locate(int WSYU)
-{
-    const int row = model->findRow(QStringLiteral("WSYU"), WSYU);
-    if (row >= 0) dbgMei->setCurrentIndex(model->index(row, 0));
 }
 
 VaccineKind TFrmMntVakzinsyu::entered() const
@@ -167,7 +138,7 @@ void TFrmMntVakzinsyu::nedtWSYUExit()
     edtWSYURNM->setText(QString::fromStdString(found->WSYURNM));
     nedtKANKAKU->setValue(found->KANKAKU);
     cmbKPTN->setCurrentIndex(found->KPTN);
-    locate(found->WSYU);
+    locate(QStringLiteral("WSYU"), found->WSYU);
 }
 
 void TFrmMntVakzinsyu::bbtnUpdClick()
@@ -179,10 +150,7 @@ void TFrmMntVakzinsyu::bbtnUpdClick()
         if (trimmedRight(k.WSYUNM).empty()) return edtWSYUNM->setFocus();
     }
     // The list follows the entered code; the editor keeps what was typed.
-    fillOnRowChange_ = false;
-    Proc_DispDBG();
-    locate(k.WSYU);
-    fillOnRowChange_ = true;
+    reloadKeepingEditor(QStringLiteral("WSYU"), k.WSYU);
     nedtWSYU->setFocus();
 }
 
@@ -196,7 +164,7 @@ void TFrmMntVakzinsyu::bbtnDelClick()
     }
     if (!master_.remove(current)) return;
     Proc_DispDBG();
-    if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
+    selectFirstRow();
     nedtWSYU->setFocus();
 }
 
