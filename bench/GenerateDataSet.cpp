@@ -17,7 +17,11 @@ int main(int argc, char** argv)
         rimo::db::Database db(argv[1]);
         db.setUnlimited(); // a million lines in one go
         rimo::ScriptedPrompter prompter;
-        if (!rimo::setup::DatabaseSetup(db, prompter).Func_Execute()) {
+        // The benchmarks plan with the first release's masters, so that
+        // their figures stay comparable between versions.
+        rimo::setup::DatabaseSetup setup(db, prompter);
+        setup.setMasterSet(rimo::setup::MasterSet::Seed);
+        if (!setup.Func_Execute()) {
             std::cerr << prompter.lastText() << "\n";
             return 1;
         }

@@ -51,6 +51,7 @@ void requireDecimalNumbers(CLI::App& app);
 // command and returns the exit status.
 using Runner = std::function<int()>;
 void addSetupCommand(CLI::App& app, Context& ctx, Runner& run);
+void addMastersCommand(CLI::App& app, Context& ctx, Runner& run);
 void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run);
 void addScheduleShowCommand(CLI::App& app, Context& ctx, Runner& run);
 void addRecordCommand(CLI::App& app, Context& ctx, Runner& run);

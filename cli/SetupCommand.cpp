@@ -6,9 +6,13 @@ namespace rimo::cli {
 // rimo setup: the setup program's " 実　行" without a window.
 void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
 {
+    auto masters = std::make_shared<std::string>("current");
     auto* cmd = app.add_subcommand("setup", "スキーマ・テーブル・初期マスタを作成します");
-    cmd->callback([&ctx, &run] {
-        run = [&ctx] {
+    cmd->add_option("--masters", *masters,
+                    "新しいデータベースのマスタ: current（現行の定期接種、既定）または seed（初期リリースのマスタ）")
+        ->check(CLI::IsMember({"current", "seed"}));
+    cmd->callback([&ctx, &run, masters] {
+        run = [&ctx, masters] {
             CliPrompter prompter(ctx.yes, ctx.json);
             Output out(ctx.json);
             // The confirmation "実行します。よろしいですか？" counts as given.
@@ -20,6 +24,7 @@ void addSetupCommand(CLI::App& app, Context& ctx, Runner& run)
                 steps.push_back(s);
                 out.addLine(s);
             });
+            runner.setMasterSet(*masters == "seed" ? setup::MasterSet::Seed : setup::MasterSet::Current);
             const bool ok = runner.Func_Execute();
             // The progress lines name each upgrade step applied; say so too
             // when there was none.

@@ -67,6 +67,7 @@ int main(int argc, char** argv)
     addPrintCommands(app, ctx, run);
     addPlanCustomCommand(app, ctx, run);
     addPlanSingleCommand(app, ctx, run);
+    addMastersCommand(app, ctx, run);
     requireDecimalNumbers(app);
     japaneseHelp(app);
 

@@ -3,6 +3,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/Log.h"
 #include "core/Text.h"
 #include "db/SchemaVersion.h"
 #include "setup/SeedLine.h"
@@ -127,18 +128,22 @@ bool DatabaseSetup::Func_Execute()
                 "GRANT ALL ON SCHEMA \"RIMO\" TO public;");
     if (!Func_CreateTABLE()) return false;
     if (!Func_UpdateTABLE()) return false;
-    show("独自予定ヘッダ更新中");
-    if (!Func_Import_DYSCH()) return false;
-    show("独自予定データ更新中");
-    if (!Func_Import_DYSCM()) return false;
-    show("ワクチンマスタ更新中");
-    if (!Func_Import_VAKZIN()) return false;
-    show("ワクチンパターンマスタ更新中");
-    if (!Func_Import_VAKZINPTN()) return false;
-    show("ワクチンスケジュールマスタ更新中");
-    if (!Func_Import_VAKZINSC()) return false;
-    show("ワクチン種別マスタ更新中");
-    if (!Func_Import_VAKZINSYU()) return false;
+    if (masterSet_ == MasterSet::Current) {
+        if (!Func_Import_Current()) return false;
+    } else {
+        show("独自予定ヘッダ更新中");
+        if (!Func_Import_DYSCH()) return false;
+        show("独自予定データ更新中");
+        if (!Func_Import_DYSCM()) return false;
+        show("ワクチンマスタ更新中");
+        if (!Func_Import_VAKZIN()) return false;
+        show("ワクチンパターンマスタ更新中");
+        if (!Func_Import_VAKZINPTN()) return false;
+        show("ワクチンスケジュールマスタ更新中");
+        if (!Func_Import_VAKZINSC()) return false;
+        show("ワクチン種別マスタ更新中");
+        if (!Func_Import_VAKZINSYU()) return false;
+    }
     show("ユーザーマスタ更新中");
     if (!Func_Import_USER()) return false;
     show("正常終了");
@@ -236,6 +241,23 @@ bool DatabaseSetup::importTable(const std::string& table, const std::vector<Colu
         rowsWritten_ += written;
         return true;
     } catch (const std::exception&) {
+        prompter_.message(MsgKind::Warning, kSetupTitle, "更新に失敗しました。");
+        return false;
+    }
+}
+
+bool DatabaseSetup::Func_Import_Current()
+{
+    try {
+        if (hasMasters(db_)) {
+            show("マスタは登録済みのため変更しません");
+            return true;
+        }
+        show("現行の接種スケジュールのマスタ登録中");
+        rowsWritten_ += addCurrentMasters(db_, false).rowsWritten();
+        return true;
+    } catch (const std::exception& e) {
+        log::failure(kSetupTitle, e.what());
         prompter_.message(MsgKind::Warning, kSetupTitle, "更新に失敗しました。");
         return false;
     }

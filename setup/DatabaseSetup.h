@@ -7,6 +7,7 @@
 
 #include "core/Prompter.h"
 #include "db/Database.h"
+#include "setup/CurrentMasters.h"
 #include "setup/UpgradeSteps.h"
 
 namespace rimo::setup {
@@ -61,6 +62,14 @@ public:
     // database to.
     void setSteps(std::vector<UpgradeStep> steps) { steps_ = std::move(steps); }
 
+    // The masters a new database starts with: the current set unless told
+    // otherwise. With the current set a database that has masters keeps
+    // them; the first release's set is imported as it always was.
+    void setMasterSet(MasterSet set) { masterSet_ = set; }
+    // Loads the current set into a database without masters (Func_Execute's
+    // step for MasterSet::Current).
+    bool Func_Import_Current();
+
     // The numbers of the upgrade steps the last run applied, in order.
     const std::vector<int>& appliedSteps() const { return applied_; }
 
@@ -91,6 +100,7 @@ private:
     std::map<std::string, std::string> texts_;
     std::vector<UpgradeStep> steps_;
     std::vector<int> applied_;
+    MasterSet masterSet_ = MasterSet::Current;
 };
 
 inline constexpr const char* kSetupTitle = "小児ワクチンスケジュール";

@@ -25,6 +25,7 @@ bool runSetup(Database& db, ScriptedPrompter& prompter, std::vector<std::string>
         if (progress) progress->push_back(s);
     });
     if (!texts.empty()) setup.setTexts(std::move(texts));
+    setup.setMasterSet(setup::MasterSet::Seed);
     return setup.Func_Execute();
 }
 
@@ -126,6 +127,7 @@ TEST(DatabaseSetup, SecondRunWritesNothingAndRestoresOnlyWhatIsMissing)
     Database db(test::TestCluster::instance().createSetupDatabase("again"));
     ScriptedPrompter prompter;
     setup::DatabaseSetup again(db, prompter);
+    again.setMasterSet(setup::MasterSet::Seed);
     ASSERT_TRUE(again.Func_Execute());
     EXPECT_EQ(again.rowsWritten(), 0);
 

@@ -75,6 +75,8 @@ std::string TestCluster::createSetupDatabase(const std::string& prefix)
     db::Database db(conninfo);
     ScriptedPrompter prompter;
     setup::DatabaseSetup setup(db, prompter);
+    // The tests are written against the first release's masters.
+    setup.setMasterSet(setup::MasterSet::Seed);
     if (!setup.Func_Execute()) throw std::runtime_error("setup failed: " + prompter.lastText());
     return conninfo;
 }
