@@ -79,6 +79,16 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     nedtENDM = numberField(pnlClient, QStringLiteral("nedtENDM"), 0, 240, 3);
     nedtKAISU = numberField(pnlClient, QStringLiteral("nedtKAISU"), 1, PatternMaster::kMaxDoses, 1, 40);
     nedtKAISU->setValue(1);
+    cmbAGEKBN = new QComboBox(pnlClient);
+    cmbAGEKBN->setObjectName(QStringLiteral("cmbAGEKBN"));
+    for (int k = 0; k <= 2; ++k) cmbAGEKBN->addItem(QString::fromUtf8(ageUnitName(k)));
+    cmbAGEKBN->setToolTip(QStringLiteral("開始・終了・最終接種の年齢の単位を選択してください。"));
+    cmbAGEKBN->setFixedWidth(100);
+    nedtLASTM = numberField(pnlClient, QStringLiteral("nedtLASTM"), 0, 240, 3);
+    nedtLASTM->setToolTip(QStringLiteral("どの回もこの年齢までに接種する場合に入力してください。"));
+    lblLASTU = new QLabel(QString::fromUtf8(ageUnitName(0)), pnlClient);
+    lblLASTU->setObjectName(QStringLiteral("lblLASTU"));
+    connect(cmbAGEKBN, &QComboBox::currentIndexChanged, this, [this](int unit) { unitChanged(unit); });
 
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
@@ -105,6 +115,7 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     windowRow->addWidget(new QLabel(QStringLiteral("～"), pnlClient));
     windowRow->addWidget(fieldLabel(QStringLiteral("終了月齢"), pnlClient, 80));
     windowRow->addWidget(nedtENDM);
+    windowRow->addWidget(cmbAGEKBN);
     windowRow->addStretch(1);
     editor->addLayout(windowRow, 2, 1, 1, 6);
     editor->addWidget(fieldLabel(QStringLiteral("接種回数"), pnlClient, 130), 3, 0);
@@ -112,6 +123,10 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     kaisuRow->setSpacing(6);
     kaisuRow->addWidget(nedtKAISU);
     kaisuRow->addWidget(new QLabel(QStringLiteral("回"), pnlClient));
+    kaisuRow->addSpacing(16);
+    kaisuRow->addWidget(fieldLabel(QStringLiteral("最終接種"), pnlClient, 80));
+    kaisuRow->addWidget(nedtLASTM);
+    kaisuRow->addWidget(lblLASTU);
     kaisuRow->addStretch(1);
     editor->addLayout(kaisuRow, 3, 1, 1, 6);
 
@@ -132,6 +147,10 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
         nedtKM[n] = numberField(pnlClient, QStringLiteral("nedtKM") + num, 0, 240, 3);
         lblKM[n] = new QLabel(QStringLiteral("ヶ月"), pnlClient);
         lblKM[n]->setObjectName(QStringLiteral("lblKM") + num);
+        nedtBRNO[n] = numberField(pnlClient, QStringLiteral("nedtBRNO") + num, 0, n - 1, 1, 32);
+        nedtBRNO[n]->setToolTip(QStringLiteral("前回以外の回から数える場合に、その回を入力してください。"));
+        lblBRNO[n] = new QLabel(QStringLiteral("回目から"), pnlClient);
+        lblBRNO[n]->setObjectName(QStringLiteral("lblBRNO") + num);
         const int r = 2 + n;
         editor->addWidget(lbl[n], r, 0);
         editor->addWidget(nedtKAN[n], r, 1);
@@ -139,13 +158,15 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
         editor->addWidget(lblS[n], r, 3);
         editor->addWidget(nedtKM[n], r, 4);
         editor->addWidget(lblKM[n], r, 5);
+        editor->addWidget(nedtBRNO[n], r, 6);
+        editor->addWidget(lblBRNO[n], r, 7);
     }
-    editor->setColumnStretch(6, 1);
+    editor->setColumnStretch(8, 1);
     editor->setRowStretch(10, 1);
     // Hidden dose rows keep their place, so the editor does not jump.
     for (int n = 2; n <= PatternMaster::kMaxDoses; ++n)
-        for (QWidget* w :
-             std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n],
+                                                          nedtBRNO[n], lblBRNO[n]}) {
             QSizePolicy keep = w->sizePolicy();
             keep.setRetainSizeWhenHidden(true);
             w->setSizePolicy(keep);
@@ -179,10 +200,12 @@ TFrmMntVakPtn::TFrmMntVakPtn(AppContext& ctx, QWidget* parent)
     setTabOrder(dbgMei, nedtWPTN);
     setTabOrder(nedtWPTN, nedtSTRM);
     setTabOrder(nedtSTRM, nedtENDM);
-    setTabOrder(nedtENDM, nedtKAISU);
-    QWidget* previous = nedtKAISU;
+    setTabOrder(nedtENDM, cmbAGEKBN);
+    setTabOrder(cmbAGEKBN, nedtKAISU);
+    setTabOrder(nedtKAISU, nedtLASTM);
+    QWidget* previous = nedtLASTM;
     for (int n = 2; n <= PatternMaster::kMaxDoses; ++n)
-        for (QWidget* w : std::initializer_list<QWidget*>{nedtKAN[n], cmbKPTN[n], nedtKM[n]}) {
+        for (QWidget* w : std::initializer_list<QWidget*>{nedtKAN[n], cmbKPTN[n], nedtKM[n], nedtBRNO[n]}) {
             setTabOrder(previous, w);
             previous = w;
         }
@@ -227,8 +250,9 @@ void TFrmMntVakPtn::Proc_DispDBG()
 {
     std::vector<TGridModel::Row> rows;
     if (const PatternVaccine* v = chosen())
-        for (const VaccinePattern& p : master_.Proc_DispDBG(v->WCD)) rows.push_back({p.WPTN, p.STRM, p.ENDM, p.KAISU});
-    model->setRows({"WPTN", "STRM", "ENDM", "KAISU"}, std::move(rows));
+        for (const VaccinePattern& p : master_.Proc_DispDBG(v->WCD))
+            rows.push_back({p.WPTN, p.STRM, p.ENDM, p.KAISU, p.AGEKBN});
+    model->setRows({"WPTN", "STRM", "ENDM", "KAISU", "AGEKBN"}, std::move(rows));
     model->resort();
 }
 
@@ -256,6 +280,9 @@ void TFrmMntVakPtn::Proc_Disp()
         nedtSTRM->setValue(0);
         nedtENDM->setValue(0);
         nedtKAISU->setValue(1);
+        nedtLASTM->setValue(0);
+        // A new pattern takes the unit of the vaccine's other patterns.
+        cmbAGEKBN->setCurrentIndex(model->rowCount() > 0 ? model->value(0, "AGEKBN").toInt() : 0);
         Proc_CtrlComp();
         if (WPTN != 0) {
             lblSts->setText(QStringLiteral("新規"));
@@ -270,9 +297,11 @@ void TFrmMntVakPtn::Proc_Disp()
     lblSts->setText(QStringLiteral("修正"));
     paintMark(lblSts, moneyGreen(), QColor(0, 128, 0));
     lblSts->show();
+    cmbAGEKBN->setCurrentIndex(p->AGEKBN);
     nedtSTRM->setValue(p->STRM);
     nedtENDM->setValue(p->ENDM);
     nedtKAISU->setValue(p->KAISU);
+    nedtLASTM->setValue(p->LASTM.value_or(0));
     Proc_CtrlComp();
     // A dose row without its stored line keeps what it showed before.
     for (int n = 2; n <= p->KAISU && n <= PatternMaster::kMaxDoses; ++n) {
@@ -281,14 +310,25 @@ void TFrmMntVakPtn::Proc_Disp()
         nedtKAN[n]->setValue(row.KANKAKU);
         cmbKPTN[n]->setCurrentIndex(row.KPTN);
         nedtKM[n]->setValue(row.KMON);
+        nedtBRNO[n]->setValue(row.BRNO);
     }
+}
+
+void TFrmMntVakPtn::unitChanged(int unit)
+{
+    // Days of age run to thousands, the other units to a few hundred.
+    const int maximum = maxAgeOf(unit);
+    const int digits = int(QString::number(maximum).size());
+    for (TNumberEdit* e : {nedtSTRM, nedtENDM, nedtLASTM}) e->setLimits(0, maximum, digits);
+    lblLASTU->setText(QString::fromUtf8(ageUnitName(unit)));
 }
 
 void TFrmMntVakPtn::Proc_CtrlComp()
 {
     const int kaisu = int(nedtKAISU->value());
     for (int n = 2; n <= PatternMaster::kMaxDoses; ++n)
-        for (QWidget* w : std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n]})
+        for (QWidget* w : std::initializer_list<QWidget*>{lbl[n], nedtKAN[n], cmbKPTN[n], lblS[n], nedtKM[n], lblKM[n],
+                                                          nedtBRNO[n], lblBRNO[n]})
             w->setVisible(n <= kaisu);
 }
 
@@ -310,8 +350,11 @@ VaccinePattern TFrmMntVakPtn::entered() const
     p.STRM = int(nedtSTRM->value());
     p.ENDM = int(nedtENDM->value());
     p.KAISU = int(nedtKAISU->value());
+    p.AGEKBN = cmbAGEKBN->currentIndex();
+    if (nedtLASTM->value() > 0) p.LASTM = int(nedtLASTM->value());
     for (int n = 2; n <= PatternMaster::kMaxDoses; ++n)
-        p.rows[size_t(n)] = {int(nedtKAN[n]->value()), cmbKPTN[n]->currentIndex(), int(nedtKM[n]->value()), false};
+        p.rows[size_t(n)] = {int(nedtKAN[n]->value()), cmbKPTN[n]->currentIndex(), int(nedtKM[n]->value()), false,
+                             int(nedtBRNO[n]->value())};
     return p;
 }
 
@@ -332,6 +375,8 @@ void TFrmMntVakPtn::bbtnExecClick()
         case PatternFocus::STRM: nedtSTRM->setFocus(); break;
         case PatternFocus::ENDM: nedtENDM->setFocus(); break;
         case PatternFocus::Interval: nedtKAN[size_t(focus.row)]->setFocus(); break;
+        case PatternFocus::Unit: cmbAGEKBN->setFocus(); break;
+        case PatternFocus::LastAge: nedtLASTM->setFocus(); break;
         case PatternFocus::None: break;
         }
         return;

@@ -36,6 +36,9 @@ public:
     TNumberEdit* nedtSTRM;
     TNumberEdit* nedtENDM;
     TNumberEdit* nedtKAISU;
+    QComboBox* cmbAGEKBN; // unit of the window: 月齢, 日齢, 年度年齢
+    TNumberEdit* nedtLASTM; // last age for every dose; empty = none
+    QLabel* lblLASTU; // the unit after it
     // Dose rows n = 2 ... 7 (indexes 0 and 1 unused).
     std::array<QLabel*, 8> lbl{};
     std::array<TNumberEdit*, 8> nedtKAN{};
@@ -43,6 +46,8 @@ public:
     std::array<QLabel*, 8> lblS{};
     std::array<TNumberEdit*, 8> nedtKM{};
     std::array<QLabel*, 8> lblKM{};
+    std::array<TNumberEdit*, 8> nedtBRNO{}; // the dose the interval counts from; empty = the one before
+    std::array<QLabel*, 8> lblBRNO{};
     QPushButton* bbtnExec;
     QPushButton* bbtnDel;
 
@@ -50,6 +55,7 @@ public:
     void Proc_DispDBG();
     void Proc_Disp();
     void Proc_CtrlComp();
+    void unitChanged(int unit);
     void bbtnExecClick();
     void bbtnDelClick();
 

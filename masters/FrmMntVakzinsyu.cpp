@@ -52,6 +52,11 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     cmbKPTN->setCurrentIndex(1);
     cmbKPTN->setToolTip(QStringLiteral("選択してください。"));
     cmbKPTN->setFixedWidth(60);
+    cmbWAITKBN = new QComboBox(pnlClient);
+    cmbWAITKBN->setObjectName(QStringLiteral("cmbWAITKBN"));
+    for (int k = 0; k <= 1; ++k) cmbWAITKBN->addItem(QString::fromUtf8(waitTargetName(k)));
+    cmbWAITKBN->setToolTip(QStringLiteral("間隔をあける相手を選択してください。"));
+    cmbWAITKBN->setFixedWidth(140);
 
     auto* editor = new QGridLayout;
     editor->setHorizontalSpacing(6);
@@ -69,7 +74,9 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     interval->addWidget(cmbKPTN);
     interval->addStretch(1);
     editor->addLayout(interval, 3, 1);
-    editor->setRowStretch(4, 1);
+    editor->addWidget(fieldLabel(QStringLiteral("間隔の対象"), pnlClient, 110), 4, 0);
+    editor->addWidget(cmbWAITKBN, 4, 1, Qt::AlignLeft);
+    editor->setRowStretch(5, 1);
     editor->setColumnStretch(1, 1);
 
     placeListAndEditor(editor, 11, 9);
@@ -84,6 +91,7 @@ TFrmMntVakzinsyu::TFrmMntVakzinsyu(AppContext& ctx, QWidget* parent)
     setTabOrder(edtWSYUNM, edtWSYURNM);
     setTabOrder(edtWSYURNM, nedtKANKAKU);
     setTabOrder(nedtKANKAKU, cmbKPTN);
+    setTabOrder(cmbKPTN, cmbWAITKBN);
 }
 
 void TFrmMntVakzinsyu::Proc_Init()
@@ -100,8 +108,8 @@ void TFrmMntVakzinsyu::Proc_DispDBG()
     std::vector<TGridModel::Row> rows;
     for (const VaccineKind& k : master_.Proc_DispDBG())
         rows.push_back({k.WSYU, QString::fromStdString(k.WSYUNM), QString::fromStdString(k.WSYURNM), k.KANKAKU,
-                        QString::fromUtf8(intervalUnitName(k.KPTN)), k.KPTN});
-    model->setRows({"WSYU", "WSYUNM", "WSYURNM", "KANKAKU", "PTNNM", "KPTN"}, std::move(rows));
+                        QString::fromUtf8(intervalUnitName(k.KPTN)), k.KPTN, k.WAITKBN});
+    model->setRows({"WSYU", "WSYUNM", "WSYURNM", "KANKAKU", "PTNNM", "KPTN", "WAITKBN"}, std::move(rows));
     model->resort();
 }
 
@@ -112,6 +120,7 @@ void TFrmMntVakzinsyu::fillFromRow(int row)
     edtWSYURNM->setText(model->value(row, "WSYURNM").toString());
     nedtKANKAKU->setValue(model->value(row, "KANKAKU").toLongLong());
     cmbKPTN->setCurrentIndex(model->value(row, "KPTN").toInt());
+    cmbWAITKBN->setCurrentIndex(model->value(row, "WAITKBN").toInt() == 1 ? 1 : 0);
 }
 
 VaccineKind TFrmMntVakzinsyu::entered() const
@@ -122,6 +131,7 @@ VaccineKind TFrmMntVakzinsyu::entered() const
     k.WSYURNM = edtWSYURNM->text().toStdString();
     k.KPTN = cmbKPTN->currentIndex();
     k.KANKAKU = int(nedtKANKAKU->value());
+    k.WAITKBN = cmbWAITKBN->currentIndex();
     return k;
 }
 
@@ -138,6 +148,7 @@ void TFrmMntVakzinsyu::nedtWSYUExit()
     edtWSYURNM->setText(QString::fromStdString(found->WSYURNM));
     nedtKANKAKU->setValue(found->KANKAKU);
     cmbKPTN->setCurrentIndex(found->KPTN);
+    cmbWAITKBN->setCurrentIndex(found->WAITKBN == 1 ? 1 : 0);
     locate(QStringLiteral("WSYU"), found->WSYU);
 }
 

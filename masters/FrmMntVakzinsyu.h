@@ -23,6 +23,7 @@ public:
     QLineEdit* edtWSYURNM;
     TNumberEdit* nedtKANKAKU;
     QComboBox* cmbKPTN;
+    QComboBox* cmbWAITKBN; // whom the waiting period holds back
     QPushButton* bbtnDel;
     QPushButton* bbtnUpd;
 

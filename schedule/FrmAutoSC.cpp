@@ -354,6 +354,8 @@ void TFrmAutoSC::Proc_DspKanja()
 {
     PatientRegister patients(*context_.db, context_.prompter, context_.session.Fnora);
     const std::optional<Patient> p = patients.Proc_DspKanja(nedtID->value());
+    // The age shown counts as the planning does.
+    if (p) ages_ = schedule::AgeRules::load(*context_.db);
     FBirth = p ? p->BIRTH : Date();
     lblKANA->setText(p ? QString::fromStdString(p->KANA) : QString());
     lblNAME->setText(p ? QString::fromStdString(p->NAME) : QString());
@@ -364,7 +366,7 @@ void TFrmAutoSC::Proc_DspKanja()
 
 void TFrmAutoSC::Proc_DispAge()
 {
-    lblAGE->setText(FBirth ? QString::fromStdString(schedule::ageText(dtpSDte->date(), FBirth)) : QString());
+    lblAGE->setText(FBirth ? QString::fromStdString(ages_.ageText(dtpSDte->date(), FBirth)) : QString());
 }
 
 void TFrmAutoSC::lookUpPatient()

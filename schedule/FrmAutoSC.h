@@ -8,6 +8,7 @@
 #include "core/Date.h"
 #include "db/ServerClock.h"
 #include "schedule/AutoSchedule.h"
+#include "schedule/AgeRules.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -109,6 +110,7 @@ private:
     void saveOptions();
 
     AppContext& context_;
+    schedule::AgeRules ages_;
     db::ServerClock clock_;
     bool shown_ = false;
 };

@@ -178,6 +178,8 @@ void TFrmDokujiSC::Proc_DspKanja()
     guarded([&] {
         PatientRegister patients(*context_.db, context_.prompter, Fnora);
         p = patients.Proc_DspKanja(nedtID->value());
+        // The age shown counts as the planning does.
+        if (p) ages_ = schedule::AgeRules::load(*context_.db);
     });
     FBirth = p ? p->BIRTH : Date();
     lblKANA->setText(p ? QString::fromStdString(p->KANA) : QString());
@@ -189,7 +191,7 @@ void TFrmDokujiSC::Proc_DspKanja()
 
 void TFrmDokujiSC::Proc_DispAge()
 {
-    lblAGE->setText(FBirth ? QString::fromStdString(schedule::ageText(dtpSDte->date(), FBirth)) : QString());
+    lblAGE->setText(FBirth ? QString::fromStdString(ages_.ageText(dtpSDte->date(), FBirth)) : QString());
 }
 
 void TFrmDokujiSC::Proc_DispDBG()

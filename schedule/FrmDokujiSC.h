@@ -3,6 +3,7 @@
 #include "ui/FrmBase.h"
 #include "core/Date.h"
 #include "db/ServerClock.h"
+#include "schedule/AgeRules.h"
 
 class QComboBox;
 class QLineEdit;
@@ -61,6 +62,7 @@ private:
     void guarded(F&& f);
 
     AppContext& context_;
+    schedule::AgeRules ages_;
     db::ServerClock clock_;
     bool shown_ = false;
 };

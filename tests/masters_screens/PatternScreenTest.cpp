@@ -177,3 +177,52 @@ TEST_F(PatternScreen, DoseRowsFollowTheNumberOfDoses)
              " FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 10 AND \"WPTN\" = 20"),
         "1:41:0,2:41:12");
 }
+
+TEST_F(PatternScreen, UnitLastAgeAndIntervalBaseAreSavedAndShown)
+{
+    {
+        TFrmMntVakPtn form(*context);
+        test::showActive(&form);
+        choose(form, 170);
+        // A second pattern in another unit than the vaccine's first is refused.
+        enter(form, 2, 42, 104, 1);
+        form.cmbAGEKBN->setCurrentIndex(1);
+        click(form.bbtnExec);
+        EXPECT_EQ(prompter.lastText(), "同じワクチンのパターンは同じ年齢の単位で登録してください。");
+        EXPECT_EQ(QApplication::focusWidget(), form.cmbAGEKBN);
+
+        // The vaccine's only pattern moves to days of age, with a last age
+        // and a third dose counted from the first.
+        form.dbgMei->setCurrentIndex(form.model->index(0, 0));
+        enter(form, 1, 42, 104, 3);
+        form.cmbAGEKBN->setCurrentIndex(1);
+        EXPECT_EQ(form.lblLASTU->text(), QStringLiteral("日齢"));
+        type(form.nedtLASTM, "100");
+        for (int n : {2, 3}) {
+            type(form.nedtKAN[n], n == 2 ? "28" : "140");
+            form.cmbKPTN[n]->setCurrentIndex(0);
+        }
+        type(form.nedtBRNO[3], "1");
+        click(form.bbtnExec);
+        EXPECT_EQ(prompter.lastText(), "最終接種日齢は終了日齢から7300までで入力してください。");
+        EXPECT_EQ(QApplication::focusWidget(), form.nedtLASTM);
+        type(form.nedtLASTM, "224");
+        click(form.bbtnExec);
+        EXPECT_EQ(prompter.lastText(), "登録しました。");
+    }
+    EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" = 170 AND \"AGEKBN\" = 1"
+                    " AND \"STRM\" = 42 AND \"ENDM\" = 104 AND \"LASTM\" = 224"),
+              1);
+    EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_VAKZINSC\" WHERE \"WCD\" = 170 AND"
+                    " ((\"RNO\" = 1 AND \"BRNO\" IS NULL) OR (\"RNO\" = 2 AND \"BRNO\" = 1))"),
+              2);
+
+    TFrmMntVakPtn again(*context);
+    test::showActive(&again);
+    choose(again, 170);
+    EXPECT_EQ(again.cmbAGEKBN->currentIndex(), 1);
+    EXPECT_EQ(again.nedtENDM->value(), 104);
+    EXPECT_EQ(again.nedtLASTM->value(), 224);
+    EXPECT_EQ(again.nedtBRNO[2]->value(), 0);
+    EXPECT_EQ(again.nedtBRNO[3]->value(), 1);
+}
