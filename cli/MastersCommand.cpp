@@ -11,8 +11,8 @@ void addMastersCommand(CLI::App& app, Context& ctx, Runner& run)
     auto dryRun = std::make_shared<bool>(false);
     auto* masters = app.add_subcommand("masters", "マスタ");
     masters->require_subcommand(1);
-    auto* cmd = masters->add_subcommand(
-        "add-current", "現行の定期接種スケジュールのマスタを追加し、法令の年齢の数え方に切り替えます");
+    auto* cmd = masters->add_subcommand("add-current",
+                                        "現行の定期接種スケジュールのマスタを追加し、法令の年齢の数え方に切り替えます");
     cmd->add_flag("--dry-run", *dryRun, "変更せずに、行う内容だけを表示します");
     cmd->callback([&ctx, &run, dryRun] {
         run = [&ctx, dryRun] {
@@ -25,9 +25,12 @@ void addMastersCommand(CLI::App& app, Context& ctx, Runner& run)
                 for (const std::string& line : r.lines()) out.addLine(line);
                 auto& d = out.data();
                 d["dry_run"] = r.dryRun;
-                d["added"] = {{"kinds", r.kinds},       {"vaccines", r.vaccines},
-                              {"patterns", r.patterns}, {"intervals", r.rules},
-                              {"custom_patterns", r.customPatterns}, {"custom_pattern_lines", r.customLines}};
+                d["added"] = {{"kinds", r.kinds},
+                              {"vaccines", r.vaccines},
+                              {"patterns", r.patterns},
+                              {"intervals", r.rules},
+                              {"custom_patterns", r.customPatterns},
+                              {"custom_pattern_lines", r.customLines}};
                 d["law_age_reckoning_turned_on"] = r.lawReckoningTurnedOn;
                 d["hidden"] = r.hidden;
                 nlohmann::json successors = nlohmann::json::array();

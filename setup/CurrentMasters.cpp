@@ -64,18 +64,10 @@ std::string vaccineName(db::Database& db, int wcd)
 const std::vector<SeedSuccessor>& seedSuccessors()
 {
     static const std::vector<SeedSuccessor> list = {
-        {10, {440}, ""},
-        {20, {310}, ""},
-        {30, {300, 430}, "新たに始める子は300、４種混合で始めた子は430"},
-        {40, {350}, ""},
-        {50, {360}, ""},
-        {60, {380}, ""},
-        {100, {330}, ""},
-        {110, {500}, ""},
-        {120, {510}, ""},
-        {130, {320}, ""},
-        {140, {520}, ""},
-        {150, {390}, ""},
+        {10, {440}, ""},  {20, {310}, ""},  {30, {300, 430}, "新たに始める子は300、４種混合で始めた子は430"},
+        {40, {350}, ""},  {50, {360}, ""},  {60, {380}, ""},
+        {100, {330}, ""}, {110, {500}, ""}, {120, {510}, ""},
+        {130, {320}, ""}, {140, {520}, ""}, {150, {390}, ""},
     };
     return list;
 }
@@ -103,7 +95,8 @@ std::vector<std::string> CurrentMastersReport::lines() const
         out.push_back(dryRun ? "年齢を法令の数え方（誕生日の前日に加齢）で計算するよう設定します。"
                              : "年齢を法令の数え方（誕生日の前日に加齢）で計算するよう設定しました。");
     for (const std::string& h : hidden)
-        out.push_back("旧マスタのワクチン " + h + (dryRun ? " を一覧に表示しないようにします。" : " を一覧に表示しないようにしました。"));
+        out.push_back("旧マスタのワクチン " + h
+                      + (dryRun ? " を一覧に表示しないようにします。" : " を一覧に表示しないようにしました。"));
     out.push_back("旧マスタから現行マスタへの対応:");
     for (const SeedSuccessor& s : seedSuccessors()) {
         std::string l = "  " + std::to_string(s.seed) + " → ";
@@ -126,7 +119,8 @@ CurrentMastersReport addCurrentMasters(db::Database& db, bool dryRun)
     r.dryRun = dryRun;
     db::Transaction tx(db);
     r.kinds = insertMissing(db, "M_VAKZINSYU", {"#WSYU", "WSYUNM", "WSYURNM", "#KPTN", "#KANKAKU", "#WAITKBN"});
-    r.vaccines = insertMissing(db, "M_VAKZIN", {"#WCD", "WKANA", "WNAME", "WRNAME", "#WSYU", "#NINI", "#DSPFLG", "KIGO"});
+    r.vaccines = insertMissing(db, "M_VAKZIN",
+                               {"#WCD", "WKANA", "WNAME", "WRNAME", "#WSYU", "#NINI", "#DSPFLG", "KIGO"});
     r.patterns = insertMissing(db, "M_VAKZINPTN", {"#WCD", "#WPTN", "#STRM", "#ENDM", "#KAISU", "#AGEKBN", "?LASTM"});
     r.rules = insertMissing(db, "M_VAKZINSC", {"#WCD", "#WPTN", "#RNO", "#KPTN", "#KANKAKU", "#KMON", "?BRNO"});
     r.customPatterns = insertMissing(db, "M_DYSCH", {"#DYNO", "DYNM"});

@@ -2,11 +2,14 @@
 
 #include <QApplication>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "core/Log.h"
 #include "core/Text.h"
 #include "setup/DatabaseSetup.h"
 #include "ui/Cursors.h"
@@ -33,6 +36,19 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     edtOdbc->setFixedHeight(24);
     edtOdbc->setAttribute(Qt::WA_InputMethodEnabled, false);
     auto* note = new QLabel(QStringLiteral("※ODBC データソース名を入力してください。"), pnlClient);
+    // The masters a new database starts with; a database that has masters keeps them.
+    auto* mastersCaption = new ui::TFieldLabel(QStringLiteral("初期マスタ"), ui::TFieldLabel::Kind::Input, pnlClient);
+    mastersCaption->setFixedHeight(24);
+    rdCurrent = new QRadioButton(QStringLiteral("現行の定期接種"), pnlClient);
+    rdCurrent->setObjectName(QStringLiteral("rdCurrent"));
+    rdCurrent->setChecked(true);
+    rdSeed = new QRadioButton(QStringLiteral("旧版のマスタ"), pnlClient);
+    rdSeed->setObjectName(QStringLiteral("rdSeed"));
+    auto* mastersRow = new QHBoxLayout;
+    mastersRow->setSpacing(10);
+    mastersRow->addWidget(rdCurrent);
+    mastersRow->addWidget(rdSeed);
+    mastersRow->addStretch(1);
     lblMsg = new QLabel(pnlClient);
     lblMsg->setObjectName(QStringLiteral("lblMsg"));
     lblMsg->setFixedHeight(22);
@@ -44,6 +60,8 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     form->addWidget(caption, 0, 0);
     form->addWidget(edtOdbc, 0, 1);
     form->addWidget(note, 1, 1);
+    form->addWidget(mastersCaption, 2, 0);
+    form->addLayout(mastersRow, 2, 1);
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
@@ -57,6 +75,13 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     bbtnUpdate->setObjectName(QStringLiteral("bbtnUpdate"));
     bbtnUpdate->setFocusPolicy(Qt::ClickFocus); // skipped by Tab
     connect(bbtnUpdate, &QPushButton::clicked, this, &TFrmFstMain::bbtnUpdateClick);
+    bbtnAddCurrent = addButton(QStringLiteral("現行マスタ追加"), QStringLiteral("run"),
+                               QStringLiteral("既存のデータベースに現行の定期接種のマスタを追加します。"));
+    bbtnAddCurrent->setObjectName(QStringLiteral("bbtnAddCurrent"));
+    bbtnAddCurrent->setFocusPolicy(Qt::ClickFocus);
+    // Wider than the band's other buttons: its caption is longer.
+    bbtnAddCurrent->setFixedWidth(bbtnAddCurrent->width() + 24);
+    connect(bbtnAddCurrent, &QPushButton::clicked, this, &TFrmFstMain::bbtnAddCurrentClick);
 
     setFixedSize(410, 250);
 }
@@ -101,6 +126,7 @@ void TFrmFstMain::bbtnUpdateClick()
     if (Func_Connect()) {
         ui::BusyCursor busy;
         DatabaseSetup setup(*db_, prompter_, [this](const std::string& text) { showProgress(text); });
+        setup.setMasterSet(rdSeed->isChecked() ? MasterSet::Seed : MasterSet::Current);
         done = setup.Func_Execute();
     }
     if (done) {
@@ -108,6 +134,28 @@ void TFrmFstMain::bbtnUpdateClick()
         accept();
     }
     bbtnClose->setEnabled(true);
+}
+
+void TFrmFstMain::bbtnAddCurrentClick()
+{
+    if (!prompter_.ask(MsgKind::Information, kSetupTitle,
+                       "現行の定期接種のマスタを追加し、年齢を法令の数え方で計算するよう設定します。"
+                       "作成済みのスケジュールは変更しません。よろしいですか？"))
+        return;
+    if (!Func_Connect()) return;
+    std::string report;
+    try {
+        ui::BusyCursor busy;
+        showProgress("現行の接種スケジュールのマスタ登録中");
+        for (const std::string& line : addCurrentMasters(*db_, false).lines()) report += line + "\r\n";
+    } catch (const std::exception& e) {
+        log::failure(kSetupTitle, e.what());
+        showProgress("");
+        prompter_.message(MsgKind::Warning, kSetupTitle, "更新に失敗しました。");
+        return;
+    }
+    showProgress("正常終了");
+    prompter_.message(MsgKind::Information, kSetupTitle, report);
 }
 
 } // namespace rimo::setup

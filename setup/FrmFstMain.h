@@ -6,6 +6,7 @@
 #include "db/Database.h"
 
 class QLineEdit;
+class QRadioButton;
 class QPushButton;
 
 namespace rimo::ui {
@@ -31,8 +32,12 @@ public:
     QLineEdit* edtOdbc;
     QLabel* lblMsg;
     QPushButton* bbtnUpdate;
+    QRadioButton* rdCurrent; // a new database starts with today's schedule
+    QRadioButton* rdSeed; // or with the first release's masters
+    QPushButton* bbtnAddCurrent; // adds today's schedule to a database
 
     void bbtnUpdateClick();
+    void bbtnAddCurrentClick();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -45,9 +45,9 @@ TEST(CliCurrentMasters, AddCurrentTellsWhatItDoesAndDoesItOnce)
     EXPECT_TRUE(j["dry_run"]);
     EXPECT_EQ(j["added"]["vaccines"], 18);
     EXPECT_EQ(j["rows_written"], 0);
-    EXPECT_EQ(j["seed_to_current"][2], (nlohmann::json{{"seed", 30},
-                                                        {"current", {300, 430}},
-                                                        {"note", "新たに始める子は300、４種混合で始めた子は430"}}));
+    EXPECT_EQ(j["seed_to_current"][2],
+              (nlohmann::json{
+                  {"seed", 30}, {"current", {300, 430}}, {"note", "新たに始める子は300、４種混合で始めた子は430"}}));
 
     const auto text = rimoCmd("--dsn " + dsn + " masters add-current");
     ASSERT_EQ(text.status, 0) << text.out;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 
 #include "db/Database.h"
 #include "setup/FrmFstMain.h"
@@ -51,6 +52,7 @@ TEST(SetupWindow, SetsUpAnEmptyDatabaseAndCloses)
     EXPECT_EQ(window.size(), QSize(410, 250));
     EXPECT_EQ(window.pnlBottom->grab().toImage().pixel(2, 2), ui::bgr(ui::kSetupBandBgr));
     EXPECT_EQ(QApplication::focusWidget(), window.edtOdbc);
+    EXPECT_TRUE(window.rdCurrent->isChecked()); // today's schedule unless the user chooses otherwise
 
     // Each step's text is painted while the setup runs.
     PaintLog painted(window.lblMsg);
@@ -70,6 +72,35 @@ TEST(SetupWindow, SetsUpAnEmptyDatabaseAndCloses)
     db::Database db(conninfo);
     EXPECT_EQ(tableCount(db), 12);
     EXPECT_EQ(db.exec("SELECT count(*) FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'")[0][0].as<int>(), 1);
+    EXPECT_EQ(db.exec("SELECT count(*) FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 300")[0][0].as<int>(), 1);
+}
+
+TEST(SetupWindow, TheFirstReleasesMastersOnRequestAndTodaysAddedLater)
+{
+    const std::string conninfo = test::TestCluster::instance().createDatabase("uiseed");
+    ScriptedPrompter prompter({true, true});
+    TFrmFstMain window(prompter);
+    test::showActive(&window);
+    QTest::mouseClick(window.rdSeed, Qt::LeftButton);
+    press(window, conninfo);
+    db::Database db(conninfo);
+    const auto vaccines = [&] {
+        return db
+            .exec("SELECT string_agg(\"WCD\"::text, ',' ORDER BY \"WCD\") FROM \"RIMO\".\"M_VAKZIN\""
+                  " WHERE \"DSPFLG\" = 0")[0][0]
+            .as<std::string>();
+    };
+    EXPECT_EQ(vaccines(), "10,20,30,40,50,60,100,110,120,130,140,150");
+
+    // "現行マスタ追加" on the same database: today's vaccines are shown, the
+    // first release's are hidden, and the window says what it did.
+    TFrmFstMain again(prompter);
+    test::showActive(&again);
+    again.edtOdbc->setText(QString::fromStdString(conninfo));
+    QTest::mouseClick(again.bbtnAddCurrent, Qt::LeftButton);
+    EXPECT_NE(prompter.lastText().find("ワクチンを18件追加しました。"), std::string::npos) << prompter.lastText();
+    EXPECT_EQ(vaccines(), "300,310,320,330,340,350,360,370,380,390,400,410,420,500,510,520");
+    EXPECT_TRUE(again.isVisible());
 }
 
 TEST(SetupWindow, NoAnswerEmptyNameAndBadSourceKeepTheWindowOpen)

@@ -44,9 +44,11 @@ TEST(CurrentMasters, ANewDatabaseGetsTodaysScheduleRowByRow)
 {
     Database db(newCurrentDatabase("current"));
     // kind: name, waiting period in days, held back: same kind only
-    EXPECT_EQ(rows(db, "SELECT \"WSYU\",\"WSYUNM\",\"KPTN\",\"KANKAKU\",\"WAITKBN\" FROM \"RIMO\".\"M_VAKZINSYU\""
-                       " ORDER BY 1"),
-              (std::vector<std::string>{"30|注射生ワクチン|0|28|1", "40|経口生ワクチン|0|0|1", "50|不活化ワクチン|0|0|1"}));
+    EXPECT_EQ(
+        rows(db,
+             "SELECT \"WSYU\",\"WSYUNM\",\"KPTN\",\"KANKAKU\",\"WAITKBN\" FROM \"RIMO\".\"M_VAKZINSYU\""
+             " ORDER BY 1"),
+        (std::vector<std::string>{"30|注射生ワクチン|0|28|1", "40|経口生ワクチン|0|0|1", "50|不活化ワクチン|0|0|1"}));
     // vaccine: name, kind, voluntary, hidden
     EXPECT_EQ(rows(db, "SELECT \"WCD\",\"WNAME\",\"WSYU\",\"NINI\",\"DSPFLG\" FROM \"RIMO\".\"M_VAKZIN\" ORDER BY 1"),
               (std::vector<std::string>{
@@ -70,44 +72,44 @@ TEST(CurrentMasters, ANewDatabaseGetsTodaysScheduleRowByRow)
                   "520|Ａ型肝炎|50|1|0",
               }));
     // pattern: window (unit 0 months, 1 days, 2 school-year age), doses, last age
-    EXPECT_EQ(rows(db, "SELECT \"WCD\",\"WPTN\",\"AGEKBN\",\"STRM\",\"ENDM\",\"KAISU\",\"LASTM\""
-                       " FROM \"RIMO\".\"M_VAKZINPTN\" ORDER BY 1, 2"),
+    EXPECT_EQ(rows(db,
+                   "SELECT \"WCD\",\"WPTN\",\"AGEKBN\",\"STRM\",\"ENDM\",\"KAISU\",\"LASTM\""
+                   " FROM \"RIMO\".\"M_VAKZINPTN\" ORDER BY 1, 2"),
               (std::vector<std::string>{
-                  "300|10|0|2|89|4|",    "310|10|0|2|6|4|",     "310|20|0|7|11|3|",   "310|30|0|12|23|2|",
+                  "300|10|0|2|89|4|",    "310|10|0|2|6|4|",     "310|20|0|7|11|3|",      "310|30|0|12|23|2|",
                   "310|40|0|24|59|1|",   "320|10|0|2|11|3|11",  "330|10|1|42|104|2|168", "340|10|1|42|104|3|224",
-                  "350|10|0|5|11|1|",    "360|10|0|12|23|1|",   "370|10|2|6|6|1|",    "380|10|0|12|35|2|",
-                  "390|10|0|36|89|3|",   "400|10|0|108|155|1|", "410|10|0|132|155|1|", "420|10|2|12|14|2|",
-                  "420|20|2|15|16|3|",   "430|10|0|2|89|4|",    "440|10|0|2|6|4|",    "440|20|0|7|11|3|",
-                  "440|30|0|12|59|1|",   "500|10|0|12|15|1|",   "500|20|0|60|72|1|",  "510|10|0|6|155|2|",
+                  "350|10|0|5|11|1|",    "360|10|0|12|23|1|",   "370|10|2|6|6|1|",       "380|10|0|12|35|2|",
+                  "390|10|0|36|89|3|",   "400|10|0|108|155|1|", "410|10|0|132|155|1|",   "420|10|2|12|14|2|",
+                  "420|20|2|15|16|3|",   "430|10|0|2|89|4|",    "440|10|0|2|6|4|",       "440|20|0|7|11|3|",
+                  "440|30|0|12|59|1|",   "500|10|0|12|15|1|",   "500|20|0|60|72|1|",     "510|10|0|6|155|2|",
                   "510|20|0|156|240|1|", "520|10|0|12|240|3|",
               }));
     // interval after dose RNO: unit (0 days, 1 weeks, 2 months), count,
     // minimum month age of the next dose, the dose it counts from
-    EXPECT_EQ(rows(db, "SELECT \"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\",\"BRNO\""
-                       " FROM \"RIMO\".\"M_VAKZINSC\" ORDER BY 1, 2, 3"),
+    EXPECT_EQ(rows(db,
+                   "SELECT \"WCD\",\"WPTN\",\"RNO\",\"KPTN\",\"KANKAKU\",\"KMON\",\"BRNO\""
+                   " FROM \"RIMO\".\"M_VAKZINSC\" ORDER BY 1, 2, 3"),
               (std::vector<std::string>{
-                  "300|10|1|0|21|0|",  "300|10|2|0|21|0|",  "300|10|3|2|6|0|",   "310|10|1|0|28|0|",
-                  "310|10|2|0|28|0|",  "310|10|3|0|61|12|", "310|20|1|0|28|0|",  "310|20|2|0|61|12|",
-                  "310|30|1|0|61|0|",  "320|10|1|0|28|0|",  "320|10|2|0|140|0|1", "330|10|1|0|28|0|",
-                  "340|10|1|0|28|0|",  "340|10|2|0|28|0|",  "380|10|1|2|3|0|",   "390|10|1|0|7|0|",
-                  "390|10|2|2|6|0|",   "420|10|1|2|5|0|",   "420|20|1|2|1|0|",   "420|20|2|2|3|0|",
-                  "430|10|1|0|21|0|",  "430|10|2|0|21|0|",  "430|10|3|2|6|0|",   "440|10|1|0|28|0|",
-                  "440|10|2|0|28|0|",  "440|10|3|2|7|0|",   "440|20|1|0|28|0|",  "440|20|2|2|7|0|",
-                  "510|10|1|1|2|0|",   "520|10|1|1|2|0|",   "520|10|2|1|24|0|1",
+                  "300|10|1|0|21|0|",   "300|10|2|0|21|0|", "300|10|3|2|6|0|",   "310|10|1|0|28|0|", "310|10|2|0|28|0|",
+                  "310|10|3|0|61|12|",  "310|20|1|0|28|0|", "310|20|2|0|61|12|", "310|30|1|0|61|0|", "320|10|1|0|28|0|",
+                  "320|10|2|0|140|0|1", "330|10|1|0|28|0|", "340|10|1|0|28|0|",  "340|10|2|0|28|0|", "380|10|1|2|3|0|",
+                  "390|10|1|0|7|0|",    "390|10|2|2|6|0|",  "420|10|1|2|5|0|",   "420|20|1|2|1|0|",  "420|20|2|2|3|0|",
+                  "430|10|1|0|21|0|",   "430|10|2|0|21|0|", "430|10|3|2|6|0|",   "440|10|1|0|28|0|", "440|10|2|0|28|0|",
+                  "440|10|3|2|7|0|",    "440|20|1|0|28|0|", "440|20|2|2|7|0|",   "510|10|1|1|2|0|",  "520|10|1|1|2|0|",
+                  "520|10|2|1|24|0|1",
               }));
     EXPECT_EQ(rows(db, "SELECT \"DYNO\",\"DYNM\" FROM \"RIMO\".\"M_DYSCH\""),
               (std::vector<std::string>{"10|標準（同時接種）"}));
     EXPECT_EQ(rows(db, "SELECT \"JNO\",\"WCD\",\"RNO\" FROM \"RIMO\".\"M_DYSCM\" WHERE \"WPTN\" = 10 ORDER BY 1, 2"),
-              (std::vector<std::string>{"10|300|1",  "10|310|1",  "10|320|1",  "10|330|1",  "20|300|2",  "20|310|2",
-                                        "20|320|2",  "20|330|2",  "30|300|3",  "30|310|3",  "40|350|1",  "50|320|3",
-                                        "60|310|4",  "60|360|1",  "60|380|1",  "70|300|4",  "80|380|2",  "90|390|1",
+              (std::vector<std::string>{"10|300|1",  "10|310|1",  "10|320|1", "10|330|1", "20|300|2", "20|310|2",
+                                        "20|320|2",  "20|330|2",  "30|300|3", "30|310|3", "40|350|1", "50|320|3",
+                                        "60|310|4",  "60|360|1",  "60|380|1", "70|300|4", "80|380|2", "90|390|1",
                                         "100|390|2", "110|390|3", "120|370|1"}));
     EXPECT_EQ(rows(db, "SELECT count(*) FROM \"RIMO\".\"M_DYSCM\""), (std::vector<std::string>{"21"}));
     EXPECT_EQ(rows(db, "SELECT \"NUM1\" FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 20"),
               (std::vector<std::string>{"1"}));
     // Marks tell the vaccines apart on the calendars.
-    EXPECT_EQ(rows(db, "SELECT count(DISTINCT \"KIGO\") FROM \"RIMO\".\"M_VAKZIN\""),
-              (std::vector<std::string>{"18"}));
+    EXPECT_EQ(rows(db, "SELECT count(DISTINCT \"KIGO\") FROM \"RIMO\".\"M_VAKZIN\""), (std::vector<std::string>{"18"}));
     EXPECT_EQ(rows(db, "SELECT count(*) FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'"),
               (std::vector<std::string>{"1"}));
 }
@@ -124,8 +126,9 @@ TEST(CurrentMasters, ASeedDatabaseTakesTheSetWithoutChangingItsSchedules)
             rows(db, "SELECT * FROM \"RIMO\".\"D_VAKZINMSC\" ORDER BY 1, 2, 3"),
             rows(db, "SELECT * FROM \"RIMO\".\"D_VAKZINHSC\" ORDER BY 1"),
             rows(db, "SELECT * FROM \"RIMO\".\"M_DYSCM\" WHERE \"DYNO\" <= 5 ORDER BY 1, 2, 3, 4"),
-            rows(db, "SELECT \"WCD\",\"WKANA\",\"WNAME\",\"WRNAME\",\"WSYU\",\"NINI\",\"KIGO\" FROM \"RIMO\".\"M_VAKZIN\""
-                     " WHERE \"WCD\" < 300 ORDER BY 1"),
+            rows(db,
+                 "SELECT \"WCD\",\"WKANA\",\"WNAME\",\"WRNAME\",\"WSYU\",\"NINI\",\"KIGO\" FROM \"RIMO\".\"M_VAKZIN\""
+                 " WHERE \"WCD\" < 300 ORDER BY 1"),
             rows(db, "SELECT * FROM \"RIMO\".\"M_VAKZINPTN\" WHERE \"WCD\" < 300 ORDER BY 1, 2"),
         };
     };
