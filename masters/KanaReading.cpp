@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include <unicode/normalizer2.h>
 #include <unicode/translit.h>
 #include <unicode/unistr.h>
 
@@ -31,24 +33,66 @@ bool isKanaText(std::string_view utf8)
     return any;
 }
 
+// Runs one ICU transliteration, created once; the text unchanged when ICU
+// lacks it.
+class Transliteration {
+public:
+    explicit Transliteration(const char* id)
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        instance_.reset(icu::Transliterator::createInstance(id, UTRANS_FORWARD, status));
+        if (U_FAILURE(status)) instance_.reset();
+    }
+    std::string operator()(std::string_view utf8)
+    {
+        if (!instance_) return std::string(utf8);
+        std::lock_guard lock(guard_); // a transliterator is not safe for concurrent use
+        icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
+        instance_->transliterate(u);
+        std::string out;
+        u.toUTF8String(out);
+        return out;
+    }
+
+private:
+    std::unique_ptr<icu::Transliterator> instance_;
+    std::mutex guard_;
+};
+
 std::string toHalfKatakana(std::string_view utf8)
 {
-    static std::unique_ptr<icu::Transliterator> instance;
-    static std::once_flag once;
-    static std::mutex guard; // a transliterator is not safe for concurrent use
-    std::call_once(once, [] {
-        UErrorCode status = U_ZERO_ERROR;
-        instance.reset(
-            icu::Transliterator::createInstance("Hiragana-Katakana; Fullwidth-Halfwidth", UTRANS_FORWARD, status));
-        if (U_FAILURE(status)) instance.reset();
-    });
-    if (!instance) return std::string(utf8);
-    std::lock_guard lock(guard);
-    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
-    instance->transliterate(u);
-    std::string out;
-    u.toUTF8String(out);
-    return out;
+    static Transliteration t("Hiragana-Katakana; Fullwidth-Halfwidth");
+    return t(utf8);
+}
+
+std::string toHiragana(std::string_view utf8)
+{
+    // Only the half-width katakana widen (NFKC joins their voicing marks);
+    // other half-width text stays as it is.
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+    const icu::UnicodeString in = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), int32_t(utf8.size())));
+    icu::UnicodeString widened, run;
+    const auto flush = [&] {
+        if (run.isEmpty()) return;
+        UErrorCode s = U_ZERO_ERROR;
+        widened += U_SUCCESS(status) ? nfkc->normalize(run, s) : run;
+        run.remove();
+    };
+    for (int32_t i = 0; i < in.length(); ++i) {
+        const char16_t c = in.charAt(i);
+        if (c >= 0xFF61 && c <= 0xFF9F) {
+            run += c;
+        } else {
+            flush();
+            widened += c;
+        }
+    }
+    flush();
+    std::string wide;
+    widened.toUTF8String(wide);
+    static Transliteration t("Katakana-Hiragana");
+    return t(wide);
 }
 
 void ReadingCapture::preedit(std::string_view text)

@@ -12,6 +12,10 @@ bool isKanaText(std::string_view utf8);
 // kana column holds (ﾔﾏﾀﾞ). Other characters stay.
 std::string toHalfKatakana(std::string_view utf8);
 
+// Katakana of either width as hiragana, the form of the users' readings
+// (やまだ). Other characters stay.
+std::string toHiragana(std::string_view utf8);
+
 // The reading of the patient name as the input method delivers it. The
 // input method shows what is typed as pre-edit text, kana until it is
 // converted, then commits the result: the last kana pre-edit before a

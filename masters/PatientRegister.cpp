@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/KanaReading.h"
 #include "masters/MasterWrite.h"
 #include "masters/NoraKanja.h"
 
@@ -29,12 +30,14 @@ Patient fromRow(const pqxx::row& r)
     return p;
 }
 
-// Every text is written without its trailing blanks.
+// Every text is written without its trailing blanks, the reading in the
+// column's own form (half-width katakana) however it was typed.
 Patient cleaned(const Patient& in)
 {
     Patient p = in;
     for (std::string* s : {&p.KANA, &p.NAME, &p.POSTCD, &p.ADR1, &p.ADR2, &p.TEL, &p.KEITAI, &p.FAX, &p.MAIL, &p.BIKO})
         *s = trimmedRight(*s);
+    p.KANA = toHalfKatakana(p.KANA);
     return p;
 }
 
@@ -93,7 +96,11 @@ bool PatientRegister::Func_CheckUpd(const Patient& p, PatientField* focus)
     if (p.ID == 0) return refuse("患者番号が未入力です。", PatientField::ID);
     if (trimmedRight(p.NAME).empty()) return refuse("氏名が未入力です。", PatientField::NAME);
     if (p.BIRTH.isNull()) return refuse("生年月日が未入力です。", PatientField::BIRTH);
-    if (const PatientField bad = checkPatientFits(p, prompter_, kTitle); bad != PatientField::None)
+    // The reading is checked as it will be stored: half-width katakana with
+    // their voicing marks may no longer fit.
+    Patient asStored = p;
+    asStored.KANA = toHalfKatakana(p.KANA);
+    if (const PatientField bad = checkPatientFits(asStored, prompter_, kTitle); bad != PatientField::None)
         return refuse(nullptr, bad);
     return prompter_.ask(MsgKind::Information, kTitle, "登録します。\r\nよろしいですか？");
 }

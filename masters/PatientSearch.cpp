@@ -26,8 +26,12 @@ std::vector<PatientSearchRow> searchPatients(db::Database& db, const PatientFilt
                       " \"TEL\", \"BIRTH\", \"KEITAI\" FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" > 0";
     db::Params p;
     if (const std::string kana = trimmed(f.kana); !kana.empty()) {
-        sql += " AND \"KANA\" LIKE :KANA";
-        p.set("KANA", containsPattern(kana));
+        // Readings match whatever kana and width they were typed in: both
+        // sides are compared by their search key, the wildcards of the
+        // typed text escaped after the key is made.
+        sql += " AND \"RIMO\".\"KANA_KEY\"(\"KANA\") LIKE '%' || replace(replace(replace("
+               "\"RIMO\".\"KANA_KEY\"(:KANA), '\\', '\\\\'), '%', '\\%'), '_', '\\_') || '%'";
+        p.set("KANA", kana);
     }
     if (const std::string adr = trimmed(f.address); !adr.empty()) {
         sql += " AND \"ADR1\" LIKE :ADR";

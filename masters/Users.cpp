@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/KanaReading.h"
 #include "masters/MasterWrite.h"
 
 namespace rimo {
@@ -40,6 +41,8 @@ bool UserMaster::save(const User& entered)
     User u = entered;
     u.USERID = trimmedRight(u.USERID);
     u.PASSW = trimmedRight(u.PASSW);
+    // The reading is stored in hiragana however it was typed.
+    u.USERKANA = toHiragana(u.USERKANA);
     if (u.USERID.empty()) return refuse("ユーザーＩＤが未入力です。");
     if (u.PASSW.empty()) return refuse("パスワードが未入力です。");
     if (trimmedRight(u.USERNM).empty()) return refuse("ユーザー名が未入力です。");

@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 #include "db/Row.h"
+#include "masters/KanaReading.h"
 #include "masters/MasterWrite.h"
 
 namespace rimo {
@@ -42,8 +43,11 @@ std::optional<Vaccine> VaccineMaster::find(int WCD)
     return fromRow(r[0]);
 }
 
-bool VaccineMaster::save(const Vaccine& v)
+bool VaccineMaster::save(const Vaccine& entered)
 {
+    // The reading is stored as half-width katakana however it was typed.
+    Vaccine v = entered;
+    v.WKANA = toHalfKatakana(v.WKANA);
     const auto refuse = [&](const char* text) {
         prompter_.message(MsgKind::Warning, kTitle, text);
         return false;

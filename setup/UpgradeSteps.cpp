@@ -57,6 +57,26 @@ void scheduleRuleColumns(db::Database& db)
     for (const char* sql : statements) db.exec(sql);
 }
 
+// Step 3: a search key for readings, so that a patient is found whether the
+// reading is typed in hiragana, katakana of either width or with blanks,
+// also among rows stored before readings were converted on entry. The key is
+// NFKC (half-width katakana become full-width, voicing marks join), without
+// blanks, hiragana as katakana; the search compares keys on both sides.
+void kanaSearchKey(db::Database& db)
+{
+    db.exec("CREATE OR REPLACE FUNCTION \"RIMO\".\"KANA_KEY\"(text) RETURNS text"
+            " LANGUAGE sql IMMUTABLE PARALLEL SAFE AS"
+            " $$ SELECT translate(replace(normalize($1, NFKC), ' ', ''),"
+            " '"
+            "ぁあぃいぅうぇえぉおかがきぎくぐけげこごさざしじすずせぜそぞただちぢっつづてでとどなにぬねのはばぱひびぴふ"
+            "ぶぷへべぺほぼぽまみむめもゃやゅゆょよらりるれろゎわゐゑをんゔゕゖ', "
+            "'ァアィイゥウェエォオカガキギクグケゲコゴサザシジスズセゼソゾタダチヂッツヅテデトドナニヌネノハバパヒビピ"
+            "フブプヘベペホボポマミムメモャヤュユョヨラリルレロヮワヰヱヲンヴヵヶ') $$");
+    if (db.tryExec("CREATE EXTENSION IF NOT EXISTS pg_trgm"))
+        db.tryExec("CREATE INDEX IF NOT EXISTS \"M_KANJA_KANAKEY_trgm_idx\" ON \"RIMO\".\"M_KANJA\""
+                   " USING gin (\"RIMO\".\"KANA_KEY\"(\"KANA\") gin_trgm_ops)");
+}
+
 } // namespace
 
 const std::vector<UpgradeStep>& upgradeSteps()
@@ -64,6 +84,7 @@ const std::vector<UpgradeStep>& upgradeSteps()
     static const std::vector<UpgradeStep> steps = {
         {1, "一覧と検索の索引", indexesForTheLists},
         {2, "接種規則の項目（待機期間の対象、年齢の単位、最終年齢、間隔の起点）", scheduleRuleColumns},
+        {3, "かな検索の照合キー", kanaSearchKey},
     };
     return steps;
 }

@@ -19,6 +19,10 @@ void NumberValidator::setLimits(long long minimum, long long maximum, int digits
 
 QValidator::State NumberValidator::validate(QString& input, int&) const
 {
+    // Digits typed full-width ("１００１", as the input method gives them in
+    // its Japanese mode) are the same digits.
+    for (QChar& c : input)
+        if (c.unicode() >= 0xFF10 && c.unicode() <= 0xFF19) c = QChar(u'0' + (c.unicode() - 0xFF10));
     if (input.isEmpty()) return Intermediate;
     QString body = input;
     const bool negative = body.startsWith(u'-');

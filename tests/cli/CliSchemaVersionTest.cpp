@@ -48,7 +48,7 @@ TEST(CliSchemaVersion, SetupUpgradesTheOriginalLayoutOnceAndSaysSo)
 
     // With --json: the numbers applied.
     const std::string json = cluster.createOriginalDatabase("cliverj");
-    for (const auto& expected : {nlohmann::json::array({1, 2}), nlohmann::json::array()}) {
+    for (const auto& expected : {nlohmann::json::array({1, 2, 3}), nlohmann::json::array()}) {
         const auto run = rimoCmd("--dsn " + test::shellQuoted(json) + " --json setup");
         ASSERT_EQ(run.status, 0) << run.out;
         const auto j = nlohmann::json::parse(run.out);

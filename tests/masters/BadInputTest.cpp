@@ -9,6 +9,7 @@
 #include "core/Text.h"
 #include "db/Row.h"
 #include "masters/CustomPatterns.h"
+#include "masters/KanaReading.h"
 #include "masters/PatientRegister.h"
 #include "masters/Users.h"
 #include "masters/VaccineKinds.h"
@@ -102,8 +103,9 @@ TEST_F(BadInputTest, EveryTextOfEveryWrite)
             const int before = count("M_VAKZIN");
             const bool ok = vaccines.save({id, in.text, in.text, "略", "記", 10, 0, 1, "", ""});
             const auto stored = vaccines.find(id);
+            // The reading is stored as half-width katakana.
             expectWriteOrRefusal("vaccine", in, ok, p, before, count("M_VAKZIN"),
-                                 stored ? stored->WNAME + stored->WKANA : "", in.text + in.text);
+                                 stored ? stored->WNAME + stored->WKANA : "", in.text + toHalfKatakana(in.text));
         }
         {
             ScriptedPrompter p({}, true);

@@ -34,3 +34,23 @@ TEST(KanaReading, TheKanaPreeditIsTheReadingOfTheCommit)
     EXPECT_FALSE(isKanaText("  "));
     EXPECT_FALSE(isKanaText("山だ"));
 }
+
+TEST(KanaReading, ReadingsTakeTheFormOfTheirColumn)
+{
+    struct Case {
+        const char* typed;
+        const char* halfKatakana; // patients and vaccines
+        const char* hiragana; // users
+    };
+    const Case cases[] = {
+        {"やまだ　はなこ", "ﾔﾏﾀﾞ ﾊﾅｺ", "やまだ　はなこ"},
+        {"ヤマダ", "ﾔﾏﾀﾞ", "やまだ"},
+        {"ﾔﾏﾀﾞ", "ﾔﾏﾀﾞ", "やまだ"},
+        {"ﾁｭｳｵｳ abc", "ﾁｭｳｵｳ abc", "ちゅうおう abc"},
+        {"ヴァイオリン", "ｳﾞｧｲｵﾘﾝ", "ゔぁいおりん"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(toHalfKatakana(c.typed), c.halfKatakana) << c.typed;
+        EXPECT_EQ(toHiragana(c.typed), c.hiragana) << c.typed;
+    }
+}

@@ -170,3 +170,53 @@ TEST(PatientTexts, BirthAndAgeTexts)
     EXPECT_EQ(birthText(d("2012-05-03")), "平成24（2012）年5月3日生");
     EXPECT_EQ(schedule::ageText(d("2021-01-01"), Date()), "");
 }
+
+// Readings are stored in the column's form however they are typed, and
+// found whatever kana, width and blanks the search uses, also among rows
+// stored in other forms before readings were converted.
+TEST_F(PatientRegisterTest, ReadingsAreStoredHalfWidthAndFoundHoweverTyped)
+{
+    ScriptedPrompter prompter{{}, true};
+    PatientRegister reg(db(), prompter, false);
+    Patient typed = hanako();
+    typed.KANA = "やまだ　はなこ";
+    ASSERT_TRUE(reg.save(typed)) << prompter.lastText();
+    EXPECT_EQ(reg.Proc_DspKanja(typed.ID)->KANA, "ﾔﾏﾀﾞ ﾊﾅｺ");
+
+    // 26 voiced kana fit as typed but not as 52 half-width characters.
+    Patient tooLong = hanako();
+    tooLong.ID = 102;
+    tooLong.KANA.clear();
+    for (int i = 0; i < 26; ++i) tooLong.KANA += "だ";
+    PatientField focus = PatientField::None;
+    EXPECT_FALSE(reg.save(tooLong, &focus));
+    EXPECT_EQ(prompter.lastText(), "カナは50文字以内で入力してください。");
+    EXPECT_EQ(focus, PatientField::KANA);
+    EXPECT_FALSE(reg.Proc_DspKanja(102));
+
+    db().exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"BIRTH\") VALUES"
+              " (201, 'やまだ たろう', '山田 太郎', DATE '2020-01-01'),"
+              " (202, 'ヤマダ　ジロウ', '山田 次郎', DATE '2020-01-01'),"
+              " (203, 'ﾔﾏﾓﾄ', '山本', DATE '2020-01-01')");
+    struct Case {
+        const char* filter;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {
+        {"やまだ", {101, 201, 202}},
+        {"ヤマダ", {101, 201, 202}},
+        {"ﾔﾏﾀﾞ", {101, 201, 202}},
+        {"やま だ", {101, 201, 202}},
+        {"ﾔﾏ", {101, 201, 202, 203}},
+        {"だた", {201}},
+        {"ﾀﾞﾀ", {201}},
+        {"％", {}},
+    };
+    for (const auto& c : cases) {
+        PatientFilter f;
+        f.kana = c.filter;
+        std::vector<int> ids;
+        for (const auto& r : searchPatients(db(), f)) ids.push_back(r.ID);
+        EXPECT_EQ(ids, c.ids) << c.filter;
+    }
+}

@@ -63,8 +63,8 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
     };
     auto& cluster = test::TestCluster::instance();
     const Case cases[] = {
-        {"empty database", [&] { return cluster.createDatabase("upempty"); }, {1, 2}},
-        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, {1, 2}},
+        {"empty database", [&] { return cluster.createDatabase("upempty"); }, {1, 2, 3}},
+        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, {1, 2, 3}},
         // A database of an earlier build of this program: the indexes (and an
         // old one that step 1 drops) but a version of 0.
         {"version 0 with the indexes",
@@ -75,7 +75,7 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
              db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");
              return c;
          },
-         {1, 2}},
+         {1, 2, 3}},
         {"current", [&] { return cluster.createSetupDatabase("upcur"); }, {}},
     };
     for (const auto& c : cases) {
