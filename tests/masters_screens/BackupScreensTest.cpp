@@ -215,7 +215,12 @@ TEST_F(BackupScreens, RestoreSavesOnlyItsKeysAndReportsAFailingTool)
         EXPECT_EQ(dialog->windowTitle(), QStringLiteral("バックアップファイル指定"));
         EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
         dialog->setDirectory(QString::fromStdString(work.string()));
-        dialog->selectFile(QString::fromStdString(bogus.string()));
+        // Typed as a full path into the name field, as for the folder above:
+        // a selection made through the view waits for the directory to be
+        // listed, which a busy machine may not have done yet.
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(QString::fromStdString(bogus.string()));
         QMetaObject::invokeMethod(dialog, "accept");
     });
     click(form.btnBackFile);
