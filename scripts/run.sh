@@ -9,7 +9,7 @@ BUILD="${RIMO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh"
 SERVICE="$("$ROOT/scripts/local-db.sh" | tail -n 1)"
-"$BUILD/rimo" --dsn "$SERVICE" setup
+"$BUILD/rimo" --dsn "$SERVICE" setup --close-days
 
 # The program asks for the data source on its first start; point it at the
 # local service unless the user has chosen one already.

@@ -5,7 +5,9 @@
 
 #include "core/Log.h"
 #include "core/Text.h"
+#include "db/Row.h"
 #include "db/SchemaVersion.h"
+#include "masters/CalendarFill.h"
 #include "setup/SeedLine.h"
 #include "setup/SetupTexts.h"
 
@@ -128,6 +130,7 @@ bool DatabaseSetup::Func_Execute()
                 "GRANT ALL ON SCHEMA \"RIMO\" TO public;");
     if (!Func_CreateTABLE()) return false;
     if (!Func_UpdateTABLE()) return false;
+    const bool newDatabase = !hasMasters(db_);
     if (masterSet_ == MasterSet::Current) {
         if (!Func_Import_Current()) return false;
     } else {
@@ -146,6 +149,7 @@ bool DatabaseSetup::Func_Execute()
     }
     show("ユーザーマスタ更新中");
     if (!Func_Import_USER()) return false;
+    if (closeDays_ && newDatabase && !Func_CloseDays()) return false;
     show("正常終了");
     return true;
 }
@@ -244,6 +248,32 @@ bool DatabaseSetup::importTable(const std::string& table, const std::vector<Colu
         prompter_.message(MsgKind::Warning, kSetupTitle, "更新に失敗しました。");
         return false;
     }
+}
+
+bool DatabaseSetup::Func_CloseDays()
+{
+    show("接種不可能日設定中");
+    try {
+        const Date today = db::dateOf(db_.exec("SELECT CURRENT_DATE")[0][0]);
+        CalendarFillOptions o;
+        o.from = today;
+        o.to = today.addYears(3).addDays(-1);
+        o.sundaysAndHolidays = true;
+        o.yearEnd = true;
+        rowsWritten_ += CalendarFill(db_, prompter_).Proc_Update(o);
+        return true;
+    } catch (const std::exception& e) {
+        log::failure(kSetupTitle, e.what());
+        prompter_.message(MsgKind::Warning, kSetupTitle, "更新に失敗しました。");
+        return false;
+    }
+}
+
+bool isNewDatabase(db::Database& db)
+{
+    const auto table = db.exec("SELECT 1 FROM information_schema.tables WHERE table_schema = 'RIMO'"
+                               " AND table_name = 'M_VAKZIN'");
+    return table.empty() || !hasMasters(db);
 }
 
 bool DatabaseSetup::Func_Import_Current()

@@ -69,6 +69,11 @@ public:
     // Loads the current set into a database without masters (Func_Execute's
     // step for MasterSet::Current).
     bool Func_Import_Current();
+    // On a new database (one without masters before the run) also closes
+    // Sundays, holidays and the year end (29 Dec - 3 Jan) for the next three
+    // years, recorded as the automatic closed-day setting records its period.
+    void setCloseDays(bool close) { closeDays_ = close; }
+    bool Func_CloseDays();
 
     // The numbers of the upgrade steps the last run applied, in order.
     const std::vector<int>& appliedSteps() const { return applied_; }
@@ -101,7 +106,12 @@ private:
     std::vector<UpgradeStep> steps_;
     std::vector<int> applied_;
     MasterSet masterSet_ = MasterSet::Current;
+    bool closeDays_ = false;
 };
+
+// True when the database has no schema, no vaccine table or no vaccine yet:
+// the setup will create its masters.
+bool isNewDatabase(db::Database& db);
 
 inline constexpr const char* kSetupTitle = "小児ワクチンスケジュール";
 

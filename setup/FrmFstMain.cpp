@@ -1,6 +1,7 @@
 #include "setup/FrmFstMain.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,13 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     form->addWidget(note, 1, 1);
     form->addWidget(mastersCaption, 2, 0);
     form->addLayout(mastersRow, 2, 1);
+    // Without closed days every plan also falls on Sundays and holidays.
+    cbCloseDays = new QCheckBox(QStringLiteral("日祝・年末年始を接種不可能日に（3年分）"), pnlClient);
+    cbCloseDays->setObjectName(QStringLiteral("cbCloseDays"));
+    cbCloseDays->setChecked(true);
+    cbCloseDays->setToolTip(QStringLiteral(
+        "日曜・祝日と年末年始（12月29日～1月3日）を今後3年間、接種不可能日にします。新しいデータベースのときだけ設定します。"));
+    form->addWidget(cbCloseDays, 3, 1);
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
@@ -127,6 +135,7 @@ void TFrmFstMain::bbtnUpdateClick()
         ui::BusyCursor busy;
         DatabaseSetup setup(*db_, prompter_, [this](const std::string& text) { showProgress(text); });
         setup.setMasterSet(rdSeed->isChecked() ? MasterSet::Seed : MasterSet::Current);
+        setup.setCloseDays(cbCloseDays->isChecked());
         done = setup.Func_Execute();
     }
     if (done) {

@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "db/Database.h"
 
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QPushButton;
@@ -35,6 +36,7 @@ public:
     QRadioButton* rdCurrent; // a new database starts with today's schedule
     QRadioButton* rdSeed; // or with the first release's masters
     QPushButton* bbtnAddCurrent; // adds today's schedule to a database
+    QCheckBox* cbCloseDays; // a new database closes Sundays, holidays and the year end
 
     void bbtnUpdateClick();
     void bbtnAddCurrentClick();

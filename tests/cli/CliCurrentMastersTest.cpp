@@ -19,7 +19,7 @@ using test::shellQuoted;
 TEST(CliCurrentMasters, ANewDatabasePlansTodaysSchedule)
 {
     const std::string dsn = shellQuoted(test::TestCluster::instance().createDatabase("clicur"));
-    ASSERT_EQ(rimoCmd("--dsn " + dsn + " setup").status, 0);
+    ASSERT_EQ(rimoCmd("--dsn " + dsn + " setup --no-close-days").status, 0);
     ASSERT_EQ(rimoCmd("--dsn " + dsn + " patient add --id 1 --name 予防花子 --birth 2026-01-05").status, 0);
 
     const auto run = rimoCmd("--dsn " + dsn

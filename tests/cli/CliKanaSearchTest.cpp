@@ -12,14 +12,15 @@ namespace {
 TEST(CliKanaSearch, HiraganaKatakanaAndHalfWidthFindTheSamePatients)
 {
     const std::string dsn = test::shellQuoted(test::TestCluster::instance().createSetupDatabase("clikana"));
-    ASSERT_EQ(test::rimoCmd("--dsn " + dsn + " patient add --id 1 --name 山田花子 --kana やまだはなこ --birth 2020-01-01")
-                  .status,
-              0);
+    ASSERT_EQ(
+        test::rimoCmd("--dsn " + dsn + " patient add --id 1 --name 山田花子 --kana やまだはなこ --birth 2020-01-01")
+            .status,
+        0);
     ASSERT_EQ(
         test::rimoCmd("--dsn " + dsn + " patient add --id 2 --name 山田太郎 --kana ﾔﾏﾀﾞﾀﾛｳ --birth 2020-01-01").status,
         0);
-    ASSERT_EQ(test::rimoCmd("--dsn " + dsn + " patient add --id 3 --name 山本 --kana ヤマモト --birth 2020-01-01").status,
-              0);
+    ASSERT_EQ(
+        test::rimoCmd("--dsn " + dsn + " patient add --id 3 --name 山本 --kana ヤマモト --birth 2020-01-01").status, 0);
     for (const char* kana : {"やまだ", "ヤマダ", "ﾔﾏﾀﾞ"}) {
         const auto run = test::rimoCmd("--dsn " + dsn + " --json patient search --kana " + kana);
         ASSERT_EQ(run.status, 0) << run.out;
