@@ -8,6 +8,7 @@
 #include "db/ServerClock.h"
 #include "schedule/AutoScVaccines.h"
 #include "schedule/AutoSchedule.h"
+#include "schedule/ClosedDays.h"
 
 namespace rimo::cli {
 namespace {
@@ -66,6 +67,9 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
         db::ServerClock clock(*db);
         const auto r = schedule::Func_CreateAuto(*db, prompter, clock, input, o.dryRun);
         if (!r.ok) return out.finish(false, prompter);
+        if (schedule::noClosedDayFrom(*db, input.startDate))
+            prompter.message(MsgKind::Information, kAutoScTitle,
+                             std::string(schedule::kNoClosedDaysText) + "\n「rimo calendar fill」で設定できます。");
 
         std::map<int, std::string> names;
         for (const auto& v : input.vaccines) names[v.WCD] = v.WNAME;

@@ -65,4 +65,12 @@ void RangeClosedDays::load(Date from, Date to)
         if (const auto d = Date::parse(db::textOf(row[0]))) closed_.insert(d->serial());
 }
 
+bool noClosedDayFrom(db::Database& db, Date from)
+{
+    return db
+        .exec("SELECT 1 FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTE,'YYYY-MM-DD') LIMIT 1",
+              db::Params().set("DTE", from))
+        .empty();
+}
+
 } // namespace rimo::schedule

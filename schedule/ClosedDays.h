@@ -58,4 +58,13 @@ private:
     std::unordered_set<int> closed_;
 };
 
+// Said after a plan made while no day from its start on is closed: on a new
+// installation every plan would otherwise fall on Sundays and holidays
+// without a word.
+inline constexpr const char* kNoClosedDaysText =
+    "接種不可能日が登録されていないため、日曜・祝日・年末年始にも接種日を計画しました。";
+
+// True when no day from `from` on is a closed day.
+bool noClosedDayFrom(db::Database& db, Date from);
+
 } // namespace rimo::schedule

@@ -22,6 +22,7 @@
 #include "schedule/AutoScVaccines.h"
 #include "schedule/ClosedDays.h"
 #include "schedule/DateRules.h"
+#include "schedule/FrmClosedDaysOffer.h"
 #include "schedule/FrmPatientBand.h"
 #include "ui/Cursors.h"
 #include "ui/DateEdit.h"
@@ -427,6 +428,7 @@ void TFrmAutoSC::bbtnExecClick()
         return;
     }
     FKNO = result.kno;
+    offerClosedDays(context_, this, kAutoScTitle, input.startDate);
     accept();
 }
 

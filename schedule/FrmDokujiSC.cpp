@@ -17,6 +17,7 @@
 #include "schedule/CustomPatternDoses.h"
 #include "schedule/CustomPatternPlan.h"
 #include "schedule/DateRules.h"
+#include "schedule/FrmClosedDaysOffer.h"
 #include "schedule/FrmPatientBand.h"
 #include "ui/DateEdit.h"
 #include "ui/Grid.h"
@@ -235,6 +236,7 @@ void TFrmDokujiSC::bbtnExecClick()
         if (created) FKNO = planner.FKNO();
     });
     if (created) {
+        offerClosedDays(context_, this, schedule::kDokujiTitle, input.startDate);
         accept();
         return;
     }

@@ -67,8 +67,8 @@ TFrmFstMain::TFrmFstMain(Prompter& prompter, QWidget* parent) : TFrmBase(parent)
     cbCloseDays = new QCheckBox(QStringLiteral("日祝・年末年始を接種不可能日に（3年分）"), pnlClient);
     cbCloseDays->setObjectName(QStringLiteral("cbCloseDays"));
     cbCloseDays->setChecked(true);
-    cbCloseDays->setToolTip(QStringLiteral(
-        "日曜・祝日と年末年始（12月29日～1月3日）を今後3年間、接種不可能日にします。新しいデータベースのときだけ設定します。"));
+    cbCloseDays->setToolTip(QStringLiteral("日曜・祝日と年末年始（12月29日～1月3日）を今後3年間、接種不可能日にします。"
+                                           "新しいデータベースのときだけ設定します。"));
     form->addWidget(cbCloseDays, 3, 1);
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(12, 8, 12, 8);

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/Database.h"
+#include "schedule/ClosedDays.h"
 #include "tests/support/TestCluster.h"
 
 using namespace rimo;
@@ -54,7 +55,10 @@ TEST_F(CliPlanAuto, DryRunPrintsTheWorkedExampleWithoutStoring)
     const auto j = nlohmann::json::parse(run.out);
     EXPECT_TRUE(j["ok"]);
     EXPECT_EQ(j["kno"], 0);
-    EXPECT_TRUE(j["messages"].empty());
+    // No closed day from the start on: the plan says it uses every day.
+    ASSERT_EQ(j["messages"].size(), 1u);
+    EXPECT_EQ(j["messages"][0]["kind"], "information");
+    EXPECT_EQ(j["messages"][0]["text"].get<std::string>().rfind(schedule::kNoClosedDaysText, 0), 0u);
     const char* dates[] = {"2020-06-01", "2020-06-29", "2020-07-27", "2021-04-01"};
     nlohmann::json expected = nlohmann::json::array();
     for (int wcd : {10, 20})
@@ -72,7 +76,9 @@ TEST_F(CliPlanAuto, CreatesShowsAndAsksBeforeASecondSchedule)
     const auto j = nlohmann::json::parse(first.out);
     const int kno = j["kno"];
     EXPECT_GT(kno, 0);
-    EXPECT_EQ(j["messages"].back()["text"], "作成しました。");
+    ASSERT_GE(j["messages"].size(), 2u);
+    EXPECT_EQ(j["messages"][j["messages"].size() - 2]["text"], "作成しました。");
+    EXPECT_EQ(j["messages"].back()["text"].get<std::string>().rfind(schedule::kNoClosedDaysText, 0), 0u);
     EXPECT_EQ(j["doses"][0]["WCD"], 20); // equal windows keep the given order
 
     const auto show = rimo("schedule show --kno " + std::to_string(kno) + " --json");

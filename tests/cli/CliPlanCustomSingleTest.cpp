@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "db/Database.h"
+#include "schedule/ClosedDays.h"
 #include "tests/support/TestCluster.h"
 
 using namespace rimo;
@@ -67,7 +68,9 @@ TEST_F(CliPlanCustomSingle, CustomPatternThenOneVaccineAroundIt)
     ASSERT_EQ(made.status, 0) << made.out;
     j = nlohmann::json::parse(made.out);
     EXPECT_EQ(j["kno"], 1);
-    EXPECT_TRUE(j["messages"].empty());
+    // No closed day from the start on: only the notice that every day was used.
+    ASSERT_EQ(j["messages"].size(), 1u);
+    EXPECT_EQ(j["messages"][0]["text"].get<std::string>().rfind(schedule::kNoClosedDaysText, 0), 0u);
     EXPECT_EQ(lines(), 15);
 
     for (const auto& [args, text] : std::vector<std::pair<std::string, std::string>>{

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "schedule/ClosedDays.h"
 #include "daily/FrmDaySC.h"
 #include "daily/FrmMainSelect.h"
 #include "masters/FrmMntKanja.h"
@@ -85,7 +86,12 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
     });
     QTest::mouseClick(overview.bbtnExec, Qt::LeftButton);
     ASSERT_TRUE(created);
-    expectLast(MsgKind::Information, "接種スケジュール作成", "作成しました。");
+    // An empty calendar: the plan is made and the closed-day setting offered.
+    const auto& said = prompter.records();
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[said.size() - 2].text, "作成しました。");
+    expectLast(MsgKind::Information, "接種スケジュール作成",
+               std::string(schedule::kNoClosedDaysText) + "\r\n接種不可能日自動設定を開きますか？");
     ASSERT_EQ(overview.model->rowCount(), 1);
     EXPECT_EQ(overview.selectedKNO(), 1);
     EXPECT_EQ(overview.model->text(0, 3), QStringLiteral("小林"));

@@ -77,3 +77,12 @@ TEST_F(ClosedDaysTest, ARangeCostsOneStatementHoweverManyDaysAreAsked)
     ranged.Func_ChkCaln(day("2026-01-10"));
     EXPECT_EQ(db().statementCount() - before, 2);
 }
+
+TEST_F(ClosedDaysTest, APlanWithoutAnyClosedDayAheadIsNoticed)
+{
+    EXPECT_TRUE(noClosedDayFrom(db(), day("2024-04-01"))); // an empty calendar
+    test::closeDays(db(), day("2024-03-31"), day("2024-03-31"));
+    EXPECT_TRUE(noClosedDayFrom(db(), day("2024-04-01"))); // only days before the start
+    EXPECT_FALSE(noClosedDayFrom(db(), day("2024-03-31"))); // the start itself
+    EXPECT_FALSE(noClosedDayFrom(db(), day("2023-01-01"))); // a day later on
+}

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "schedule/ClosedDays.h"
 #include "db/ServerClock.h"
 #include "schedule/FrmDokujiSC.h"
 #include "tests/schedule_screens/ScheduleScreensFixture.h"
@@ -66,7 +67,11 @@ TEST_F(DokujiScreen, CreatesTheScheduleOfAPattern)
 
     screen.edtBiko->setText("独自メモ");
     screen.bbtnExec->click();
-    EXPECT_EQ(said(), std::vector<std::string>{});
+    // No closed day from the start on: the closed-day setting is offered.
+    EXPECT_EQ(said(),
+              std::vector<std::string>{"information|接種スケジュール独自予定作成|"
+                                       + std::string(schedule::kNoClosedDaysText)
+                                       + "\r\n接種不可能日自動設定を開きますか？"});
     EXPECT_EQ(screen.result(), QDialog::Accepted);
     EXPECT_EQ(screen.FKNO, 1);
     const auto stored = lines(1);
