@@ -15,6 +15,15 @@ const QStringList& minchoFaces()
     return faces;
 }
 
+// The Mincho faces with a real bold weight: IPAex Mincho has none, and a
+// bold drawn from it prints as regular.
+const QStringList& boldMinchoFaces()
+{
+    static const QStringList faces = QStringList{"Noto Serif CJK JP", "Noto Serif JP", "Source Han Serif JP"}
+        + minchoFaces();
+    return faces;
+}
+
 // A tiny image that reports the print resolution, so that metrics come out
 // as they will on the page and not at the screen's resolution.
 const QImage& measuringDevice()
@@ -35,10 +44,11 @@ QFont qtFont(const Font& font, double points)
 {
     QFont f;
     const QString name = QString::fromStdString(font.name);
+    const QStringList& faces = font.bold ? boldMinchoFaces() : minchoFaces();
     if (name.contains(QStringLiteral("明朝")) || name.contains(QStringLiteral("Mincho"), Qt::CaseInsensitive))
-        f.setFamilies(minchoFaces());
+        f.setFamilies(faces);
     else
-        f.setFamilies(QStringList{name} + minchoFaces());
+        f.setFamilies(QStringList{name} + faces);
     f.setStyleHint(QFont::Serif);
     f.setPointSizeF(points > 0 ? points : 1);
     f.setBold(font.bold);

@@ -8,7 +8,7 @@ PACKAGES=(
   postgresql postgresql-client libpqxx-dev libpq-dev
   libicu-dev libcli11-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-ipaexfont-mincho fonts-ipaexfont-gothic
+  fonts-ipaexfont-mincho fonts-ipaexfont-gothic fonts-noto-cjk
   xvfb x11-apps poppler-utils
 )
 

@@ -126,8 +126,12 @@ inline TextPlace placeOf(const print::Op& op)
         const bool left = op.align == print::Align::LC, right = op.align == print::Align::RC;
         at.left = left ? op.x1 : right ? op.x2 - width : (op.x1 + op.x2 - width) / 2;
         const double top = op.align == print::Align::CT ? op.y1 : (op.y1 + op.y2 - height) / 2;
-        at.top = int(std::floor(top));
-        at.bottom = int(std::ceil(top + height));
+        // The renderer aligns the line and clips at the box: what must fit
+        // is the ink, which a face with tall line spacing keeps well inside.
+        const double baseline = top + metrics.ascent() * unit;
+        const QRectF ink = metrics.tightBoundingRect(QString::fromStdString(op.text));
+        at.top = int(std::floor(baseline + ink.top() * unit));
+        at.bottom = int(std::ceil(baseline + ink.bottom() * unit));
     } else {
         const bool fromLeft = op.anchor == print::Anchor::LB || op.anchor == print::Anchor::LT;
         const bool fromTop = op.anchor == print::Anchor::LT || op.anchor == print::Anchor::RT;

@@ -56,6 +56,18 @@ TEST(PrintKit, MeasuresWithTheMinchoFace)
     EXPECT_EQ(kit.TextWidth(""), 0);
 }
 
+TEST(PrintKit, BoldTextTakesAMinchoFaceWithARealBold)
+{
+    test::ensureFonts();
+    // IPAex Mincho has no bold: a bold drawn from it would print regular.
+    Font bold;
+    bold.bold = true;
+    const QFontInfo info(qtFont(bold));
+    EXPECT_EQ(info.family(), "Noto Serif CJK JP");
+    EXPECT_TRUE(info.styleName().contains(QStringLiteral("Bold"))) << info.styleName().toStdString();
+    EXPECT_EQ(QFontInfo(qtFont(Font{})).family(), "IPAexMincho");
+}
+
 TEST(PrintKit, WrapsLineBlocksInsideTheirBox)
 {
     test::ensureFonts();
