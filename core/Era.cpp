@@ -47,40 +47,58 @@ int eraYear(Date date)
     return era ? date.year() - era->firstYear + 1 : 0;
 }
 
-std::string formatDate(Date date, std::string_view p)
+std::vector<DatePiece> formatDatePieces(Date date, std::string_view p)
 {
-    if (date.isNull()) return {};
+    std::vector<DatePiece> out;
+    if (date.isNull()) return out;
     const Era* era = eraOf(date);
     const int ey = eraYear(date);
-    std::string out;
+    auto add = [&out](DatePart part, std::string text, int digits = 0) {
+        if (part == DatePart::Text && !out.empty() && out.back().part == DatePart::Text)
+            out.back().text += text;
+        else if (part != DatePart::Text || !text.empty())
+            out.push_back({part, std::move(text), digits});
+    };
     for (size_t i = 0; i < p.size();) {
         const char c = p[i];
         if (c == '"' || c == '\'') {
             const size_t end = p.find(c, i + 1);
             const size_t stop = end == std::string_view::npos ? p.size() : end;
-            out.append(p.substr(i + 1, stop - i - 1));
+            add(DatePart::Text, std::string(p.substr(i + 1, stop - i - 1)));
             i = stop + 1;
             continue;
         }
         const size_t n = runLength(p, i, c);
         switch (c) {
         case 'g':
-            if (era) out += n >= 2 ? era->name : era->letter;
+            if (era) add(DatePart::Text, n >= 2 ? era->name : era->letter);
             break;
         case 'e':
             if (n >= 2)
-                out += number(ey, 2);
+                add(DatePart::Year, number(ey, 2), 2);
             else
-                out += ey == 1 ? std::string("元") : std::to_string(ey);
+                add(DatePart::Year, ey == 1 ? std::string("元") : std::to_string(ey), 2);
             break;
-        case 'y': out += n >= 4 ? number(date.year(), 4) : number(date.year() % 100, 2); break;
-        case 'm': out += n >= 2 ? number(date.month(), 2) : std::to_string(date.month()); break;
-        case 'd': out += n >= 2 ? number(date.day(), 2) : std::to_string(date.day()); break;
-        case 'a': out += kWeekdays[size_t(date.sundayFirstWeekday())]; break;
-        default: out.append(n, c);
+        case 'y':
+            if (n >= 4)
+                add(DatePart::Year, number(date.year(), 4), 4);
+            else
+                add(DatePart::Year, number(date.year() % 100, 2), 2);
+            break;
+        case 'm': add(DatePart::Month, n >= 2 ? number(date.month(), 2) : std::to_string(date.month()), 2); break;
+        case 'd': add(DatePart::Day, n >= 2 ? number(date.day(), 2) : std::to_string(date.day()), 2); break;
+        case 'a': add(DatePart::Text, kWeekdays[size_t(date.sundayFirstWeekday())]); break;
+        default: add(DatePart::Text, std::string(n, c));
         }
         i += n;
     }
+    return out;
+}
+
+std::string formatDate(Date date, std::string_view pattern)
+{
+    std::string out;
+    for (const DatePiece& piece : formatDatePieces(date, pattern)) out += piece.text;
     return out;
 }
 

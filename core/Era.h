@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Date.h"
 
@@ -24,6 +25,16 @@ int eraYear(Date date);
 //   aaa weekday (月)         "..." or '...' literal text
 // Any other character is copied. A null date gives the empty text.
 std::string formatDate(Date date, std::string_view pattern);
+
+// What a piece of a formatted date shows. Era years count as the year.
+enum class DatePart { Text, Year, Month, Day };
+struct DatePiece {
+    DatePart part;
+    std::string text;
+    int digits = 0; // the most digits a year, month or day piece takes
+};
+// formatDate cut into its pieces: joined they give formatDate's text.
+std::vector<DatePiece> formatDatePieces(Date date, std::string_view pattern);
 
 // The birth date forms used throughout: 平成26（2014）年12月31日 and 令和6年4月1日.
 inline std::string eraLongDate(Date d)
