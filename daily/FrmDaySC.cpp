@@ -178,6 +178,7 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), c
 
     resize(741, 573);
     setWindowState(Qt::WindowMaximized);
+    setDatePrompter(this, context_.prompter);
 }
 
 void TFrmDaySC::showEvent(QShowEvent* event)

@@ -204,6 +204,7 @@ TFrmMntKanja::TFrmMntKanja(AppContext& context, QWidget* parent)
     connect(bbtnDel, &QPushButton::clicked, this, &TFrmMntKanja::bbtnDelClick);
 
     setFixedSize(640, 570);
+    setDatePrompter(this, context_.prompter);
 }
 
 void TFrmMntKanja::showEvent(QShowEvent* event)

@@ -154,6 +154,7 @@ TFrmSetCaln::TFrmSetCaln(AppContext& ctx, QWidget* parent) : TFrmBase(parent), c
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmSetCaln::bbtnExecClick);
 
     setFixedSize(560, 470);
+    setDatePrompter(this, ctx_.prompter);
 }
 
 void TFrmSetCaln::showEvent(QShowEvent* event)

@@ -195,6 +195,7 @@ TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent) : TFrmBase(pare
     connect(bbtnSrc, &QPushButton::clicked, this, &TFrmSrcKanja::Proc_DispDBG);
     connect(bbtnOk, &QPushButton::clicked, this, &TFrmSrcKanja::bbtnOkClick);
     connect(dbgMei, &QAbstractItemView::doubleClicked, this, &TFrmSrcKanja::bbtnOkClick);
+    setDatePrompter(this, context_.prompter);
 }
 
 void TFrmSrcKanja::showEvent(QShowEvent* event)

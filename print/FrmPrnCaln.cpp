@@ -72,6 +72,7 @@ TFrmPrnCaln::TFrmPrnCaln(ui::AppContext& ctx, QWidget* parent)
     connect(bbtnYear, &QPushButton::clicked, this, &TFrmPrnCaln::bbtnYearClick);
 
     setFixedSize(392, 278);
+    ui::setDatePrompter(this, prompter_);
 }
 
 TFrmPrnCaln::~TFrmPrnCaln() = default;

@@ -61,6 +61,7 @@ TFrmPrnMi::TFrmPrnMi(ui::AppContext& ctx, QWidget* parent)
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmPrnMi::bbtnPrintClick);
 
     setFixedSize(357, 215);
+    ui::setDatePrompter(this, prompter_);
 }
 
 TFrmPrnMi::~TFrmPrnMi() = default;

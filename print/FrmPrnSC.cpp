@@ -87,6 +87,7 @@ TFrmPrnSC::TFrmPrnSC(ui::AppContext& ctx, QWidget* parent)
     connect(bbtnYear, &QPushButton::clicked, this, &TFrmPrnSC::bbtnYearClick);
 
     setFixedSize(392, 358);
+    ui::setDatePrompter(this, prompter_);
 }
 
 TFrmPrnSC::~TFrmPrnSC() = default;

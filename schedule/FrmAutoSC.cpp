@@ -303,6 +303,7 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmAutoSC::bbtnExecClick);
 
     setFixedSize(600, 740);
+    setDatePrompter(this, context_.prompter);
 }
 
 void TFrmAutoSC::showEvent(QShowEvent* event)

@@ -136,6 +136,7 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmDokujiSC::bbtnExecClick);
 
     setFixedSize(597, 505);
+    setDatePrompter(this, context_.prompter);
 }
 
 template <typename F>

@@ -106,6 +106,7 @@ TFrmEnkiSC::TFrmEnkiSC(AppContext& context, QWidget* parent)
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmEnkiSC::bbtnExecClick);
 
     setFixedSize(430, 295);
+    setDatePrompter(this, prompter_);
 }
 
 void TFrmEnkiSC::showEvent(QShowEvent* event)

@@ -234,6 +234,7 @@ TFrmMntSC::TFrmMntSC(AppContext& context, QWidget* parent)
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmMntSC::bbtnExecClick);
 
     setFixedSize(577, 593);
+    setDatePrompter(this, prompter_);
 }
 
 template <typename F>

@@ -190,3 +190,18 @@ TEST_F(CalendarScreens, AutomaticSettingRunsRemembersAndNeverRemovesUnasked)
     EXPECT_EQ(form.dtpFDte->date(), day("2020-12-01"));
     EXPECT_EQ(form.dtpTDte->date(), day("2021-11-30"));
 }
+
+TEST_F(CalendarScreens, ADateThatIsNoneIsWarnedAboutUnderTheScreensTitle)
+{
+    TFrmSetCaln form(*context);
+    test::showActive(&form);
+    form.dtpFDte->setDate(day("2019-04-01"));
+    form.dtpFDte->setFocus();
+    form.dtpFDte->selectAll();
+    QTest::keyClicks(form.dtpFDte, QStringLiteral("H31.5.1"));
+    form.nedtFDay->setFocus();
+    QApplication::processEvents();
+    expectLast(MsgKind::Warning, "ワクチン接種不可能日自動設定", "日付を正しく入力してください。");
+    EXPECT_EQ(form.dtpFDte->date(), day("2019-04-01"));
+    EXPECT_EQ(QApplication::focusWidget(), form.dtpFDte);
+}
