@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTableView>
@@ -155,9 +156,9 @@ TEST(DateEdit, UpAndDownStepThePartAtTheCursor)
 TEST(DateEdit, WholeTextsInEveryFormAreRead)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"2027/1/10", "2027-01-10"},   {"2027-01-10", "2027-01-10"},      {"20270110", "2027-01-10"},
-        {"R9.1.10", "2027-01-10"},     {"R09.01.10", "2027-01-10"},       {"令和9年1月10日", "2027-01-10"},
-        {"H31.4.30", "2019-04-30"},    {"S64.1.7", "1989-01-07"},         {"２０２７／１／１０", "2027-01-10"},
+        {"2027/1/10", "2027-01-10"}, {"2027-01-10", "2027-01-10"}, {"20270110", "2027-01-10"},
+        {"R9.1.10", "2027-01-10"},   {"R09.01.10", "2027-01-10"},  {"令和9年1月10日", "2027-01-10"},
+        {"H31.4.30", "2019-04-30"},  {"S64.1.7", "1989-01-07"},    {"２０２７／１／１０", "2027-01-10"},
     };
     for (const auto& [typed, iso] : cases) {
         Field f;
@@ -249,9 +250,13 @@ TEST(DateEdit, TheCalendarPicksADay)
         QCalendarWidget* calendar = openCalendar();
         ASSERT_NE(calendar, nullptr);
         EXPECT_EQ(calendar->selectedDate(), QDate(2026, 12, 15));
+        EXPECT_EQ(QApplication::activePopupWidget()->findChild<QLabel*>("lblMonth")->text(),
+                  QStringLiteral("2026年12月"));
         auto* view = calendar->findChild<QTableView*>();
         switch (c.pick) {
-        case Pick::Click10: QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellOf(calendar, 10).center()); break;
+        case Pick::Click10:
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cellOf(calendar, 10).center());
+            break;
         case Pick::EnterOnNextDay:
             QTest::keyClick(view, Qt::Key_Right);
             QTest::keyClick(view, Qt::Key_Return);
