@@ -173,6 +173,8 @@ void TplDateEdit::keyPressEvent(QKeyEvent* event)
         default: break;
         }
     }
+    // A pasted text is a whole new date, not a part of one.
+    if (event->matches(QKeySequence::Paste) && inParts()) selectAll();
     const bool typing = !(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (typing && typeInParts(event->text())) return;
     // Any other sign starts a whole new text.

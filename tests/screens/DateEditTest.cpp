@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -176,6 +177,14 @@ TEST(DateEdit, WholeTextsInEveryFormAreRead)
     EXPECT_EQ(f.edit->text(), QStringLiteral("R9.1.10"));
     f.leave();
     EXPECT_EQ(f.edit->date().iso(), "2027-01-10");
+
+    // So does a pasted one.
+    Field pasted;
+    pasted.clickAt(kYear);
+    QApplication::clipboard()->setText(QStringLiteral("令和9年2月3日"));
+    QTest::keyClick(pasted.edit, Qt::Key_V, Qt::ControlModifier);
+    pasted.leave();
+    EXPECT_EQ(pasted.edit->date().iso(), "2027-02-03");
 }
 
 TEST(DateEdit, ATextThatIsNoDateIsRefusedWhenTheFieldIsLeft)
