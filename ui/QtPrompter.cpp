@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "ui/MessageLayout.h"
 #include "ui/Style.h"
 
 namespace rimo::ui {
@@ -18,6 +19,21 @@ QMessageBox::Icon iconOf(MsgKind kind)
     case MsgKind::Confirmation: return QMessageBox::Question;
     }
     return QMessageBox::NoIcon;
+}
+
+// The widest a message line may be before it is broken.
+constexpr int kMessageWidth = 560;
+
+// Sets the box's text laid out by phrase and widens its label so that no
+// line is wrapped again in the middle of a word.
+void setMessage(QMessageBox& box, const std::string& text)
+{
+    box.setFont(screenFont(13));
+    const QFontMetrics metrics(box.font());
+    const QString laidOut = layoutMessage(messageText(text), metrics, kMessageWidth);
+    box.setText(laidOut);
+    const int width = std::min(widestLine(laidOut, metrics), kMessageWidth) + 8;
+    box.setStyleSheet(QStringLiteral("QLabel#qt_msgbox_label { min-width: %1px; }").arg(width));
 }
 
 // A box shows the ordinary arrow even while a long operation shows the
@@ -50,9 +66,8 @@ QWidget* QtPrompter::parentWindow() const
 
 void QtPrompter::message(MsgKind kind, const std::string& title, const std::string& text)
 {
-    QMessageBox box(iconOf(kind), QString::fromStdString(title), messageText(text), QMessageBox::NoButton,
-                    parentWindow());
-    box.setFont(screenFont(13));
+    QMessageBox box(iconOf(kind), QString::fromStdString(title), QString(), QMessageBox::NoButton, parentWindow());
+    setMessage(box, text);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
@@ -61,9 +76,8 @@ void QtPrompter::message(MsgKind kind, const std::string& title, const std::stri
 
 bool QtPrompter::ask(MsgKind kind, const std::string& title, const std::string& text)
 {
-    QMessageBox box(iconOf(kind), QString::fromStdString(title), messageText(text), QMessageBox::NoButton,
-                    parentWindow());
-    box.setFont(screenFont(13));
+    QMessageBox box(iconOf(kind), QString::fromStdString(title), QString(), QMessageBox::NoButton, parentWindow());
+    setMessage(box, text);
     QPushButton* yes = box.addButton(QStringLiteral("はい"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("いいえ"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
