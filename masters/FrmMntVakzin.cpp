@@ -32,7 +32,8 @@ TFrmMntVakzin::TFrmMntVakzin(AppContext& ctx, QWidget* parent)
       ctx_(ctx), master_(*ctx.db, ctx.prompter)
 {
     setTitle(QStringLiteral("ワクチンマスタメンテ"));
-    resize(1120, 480);
+    // 1000 wide: with its borders it still fits a 1024 x 768 desktop.
+    resize(1000, 480);
 
     nedtWCD = new TNumberEdit(pnlClient);
     nedtWCD->setObjectName(QStringLiteral("nedtWCD"));

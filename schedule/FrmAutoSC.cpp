@@ -302,7 +302,8 @@ TFrmAutoSC::TFrmAutoSC(AppContext& context, QWidget* parent) : TFrmBase(parent),
     connect(rdSuru, &QRadioButton::toggled, this, &TFrmAutoSC::applyDoujiRule);
     connect(bbtnExec, &QPushButton::clicked, this, &TFrmAutoSC::bbtnExecClick);
 
-    setFixedSize(600, 740);
+    // 690 high: with a title bar and a task bar it still fits a 1024 x 768 desktop.
+    setFixedSize(600, 690);
     setDatePrompter(this, context_.prompter);
 }
 
