@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QStyleFactory>
 #include <QTranslator>
 
 #include "app/Startup.h"
@@ -86,7 +85,7 @@ int main(int argc, char* argv[])
 {
     ScriptedPrompter startupPrompter; // replaced before anything can be shown
     RimoApplication app(argc, argv, startupPrompter);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(ui::createScreenStyle());
     QApplication::setFont(ui::screenFont(13));
 
     // Qt's own dialogs (printer, files) in Japanese as well.

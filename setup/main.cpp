@@ -1,7 +1,6 @@
 // prjRIMOupd: the setup program. One window that creates the schema, the
 // missing tables and the initial masters in the database the user names.
 #include <QApplication>
-#include <QStyleFactory>
 
 #include "core/Log.h"
 #include "core/Settings.h"
@@ -12,7 +11,7 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QApplication::setStyle(rimo::ui::createScreenStyle());
     QApplication::setFont(rimo::ui::screenFont(13));
 
     rimo::log::open(rimo::perUserFolder(), "prjRIMOupd");

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextEdit>
 
 namespace rimo::ui {
@@ -49,6 +50,11 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event)
         QWidget* from = QApplication::focusWidget();
         if (!from || from->window() != window_) from = widget;
         if (takesEnter(from)) return false;
+        // Enter on a focused button presses it; in a field it moves on.
+        if (auto* button = qobject_cast<QPushButton*>(from); button && button->isEnabled()) {
+            button->click();
+            return true;
+        }
         if (QWidget* next = nextFocusable(from)) next->setFocus(Qt::TabFocusReason);
         return true;
     }

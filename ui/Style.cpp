@@ -1,7 +1,11 @@
 #include "ui/Style.h"
 
 #include <QGuiApplication>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScreen>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QWidget>
 
 namespace rimo::ui {
@@ -35,6 +39,32 @@ void fillBackground(QWidget* widget, const QColor& colour)
     palette.setColor(QPalette::Window, colour);
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
+}
+
+namespace {
+
+class ScreenStyle : public QProxyStyle {
+public:
+    ScreenStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        QProxyStyle::drawControl(element, option, painter, widget);
+        if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
+        painter->save();
+        painter->setPen(QPen(QColor(kButtonFocusFrame), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(option->rect).adjusted(3, 3, -3, -3));
+        painter->restore();
+    }
+};
+
+} // namespace
+
+QStyle* createScreenStyle()
+{
+    return new ScreenStyle;
 }
 
 } // namespace rimo::ui

@@ -2,6 +2,7 @@
 #include <QColor>
 #include <QFont>
 
+class QStyle;
 class QWidget;
 
 namespace rimo::ui {
@@ -31,6 +32,12 @@ QFont screenFont(int pixelSize = 13, bool bold = false);
 
 // Style sheet rule that paints line edits light cyan while they have the focus.
 QString focusColourSheet();
+
+// The programs' widget style: Fusion, with a navy frame inside the push
+// button that has the keyboard focus (Enter presses it), so that the focus
+// is plain to see on every screen.
+QStyle* createScreenStyle();
+inline constexpr QRgb kButtonFocusFrame = qRgb(0, 0, 128);
 
 // Places a top-level window in the middle of the screen it is on.
 void centreOnScreen(QWidget* window);

@@ -77,10 +77,12 @@ TEST(Frame, EnterMovesToTheNextFieldButBreaksTheLineInANote)
     EXPECT_EQ(screen.first->text(), QStringLiteral("123"));
     test::typeKey(Qt::Key_Enter); // the key of the number pad
     EXPECT_EQ(QApplication::focusWidget(), screen.button);
-    // Enter on a button moves on as well; it does not press it.
-    test::typeKey(Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), screen.note);
     EXPECT_EQ(searched.count(), 0);
+    // Enter on a focused button presses it, and the focus stays there.
+    test::typeKey(Qt::Key_Return);
+    EXPECT_EQ(searched.count(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), screen.button);
+    screen.note->setFocus();
 
     QTest::keyClicks(screen.note, QStringLiteral("fever"));
     test::typeKey(Qt::Key_Return);
@@ -88,6 +90,25 @@ TEST(Frame, EnterMovesToTheNextFieldButBreaksTheLineInANote)
     EXPECT_EQ(QApplication::focusWidget(), screen.note);
     EXPECT_EQ(screen.note->toPlainText(), QStringLiteral("fever\nlater"));
     EXPECT_TRUE(screen.isVisible());
+}
+
+TEST(Frame, TheFocusedButtonIsFramed)
+{
+    Screen screen;
+    test::showActive(&screen);
+    const auto framed = [&] {
+        // The frame runs 3 pixels inside the button's edge.
+        const QImage image = screen.button->grab().toImage();
+        for (int x = 1; x <= 6; ++x)
+            if (image.pixel(x, image.height() / 2) == ui::kButtonFocusFrame) return true;
+        return false;
+    };
+    screen.first->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(framed());
+    screen.button->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(framed());
 }
 
 TEST(Frame, CloseButtonClosesAndEscCanBeSwitchedOff)

@@ -25,6 +25,7 @@ public:
         static char* argv[] = {name, nullptr};
         app_ = new QApplication(argc, argv);
         QApplication::setFont(ui::screenFont(13));
+        QApplication::setStyle(ui::createScreenStyle());
     }
     void TearDown() override
     {
