@@ -21,12 +21,6 @@ void colourDoseRows(TDBGrid* grid, TGridModel* model)
     model->setForegroundRule([grid](const TGridModel&, int row, int) -> std::optional<QColor> {
         return row == grid->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
     });
-    QPalette palette = grid->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
-    }
-    grid->setPalette(palette);
 }
 
 DosePopup makeDosePopup(TDBGrid* grid)

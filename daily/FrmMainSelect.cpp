@@ -98,13 +98,6 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent) : TFrmBase(
     model->setForegroundRule([this](const TGridModel&, int row, int) -> std::optional<QColor> {
         return row == dbgMei->currentRow() ? QColor(Qt::blue) : QColor(Qt::black);
     });
-    // The selected row keeps its own background under a light tint; its text is blue.
-    QPalette palette = dbgMei->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
-    }
-    dbgMei->setPalette(palette);
 
     auto* filter = new QHBoxLayout;
     filter->setSpacing(6);

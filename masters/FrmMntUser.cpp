@@ -40,11 +40,9 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     setTitle(QStringLiteral("ユーザーメンテ"));
     resize(860, 442);
 
-    // The selected row white on navy whether or not the grid has the focus.
+    // Black on white rows; the selected row framed as in every list.
     QPalette palette = dbgMei->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0, 0, 128));
-        palette.setColor(group, QPalette::HighlightedText, Qt::white);
         palette.setColor(group, QPalette::Base, Qt::white);
         palette.setColor(group, QPalette::Text, Qt::black);
     }

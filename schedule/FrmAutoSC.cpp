@@ -28,6 +28,7 @@
 #include "ui/DateEdit.h"
 #include "ui/Labels.h"
 #include "ui/NumberEdit.h"
+#include "ui/RowStyle.h"
 #include "ui/Style.h"
 
 namespace rimo::ui {
@@ -59,6 +60,7 @@ TVakzinList::TVakzinList(int tag, const char* name, QWidget* parent) : QTreeWidg
     header()->setSectionResizeMode(1, QHeaderView::Stretch);
     setColumnWidth(0, 42);
     setColumnWidth(2, 50);
+    useRowStyle(this);
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(false);

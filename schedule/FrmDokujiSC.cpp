@@ -84,12 +84,6 @@ TFrmDokujiSC::TFrmDokujiSC(AppContext& context, QWidget* parent)
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
     dbgMei->setWidthRule([](int width) { return std::vector<int>{width - 298, 70, 70, 60, 60}; });
-    QPalette palette = dbgMei->palette();
-    for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Highlight, QColor(0, 90, 200, 40));
-        palette.setColor(group, QPalette::HighlightedText, Qt::blue);
-    }
-    dbgMei->setPalette(palette);
     edtBiko = new QLineEdit(pnlClient);
     edtBiko->setObjectName(QStringLiteral("edtBiko"));
     edtBiko->setMaxLength(128);

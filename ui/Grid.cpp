@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QHeaderView>
 
+#include "ui/RowStyle.h"
+
 namespace rimo::ui {
 
 TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
@@ -17,6 +19,7 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent)
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    useRowStyle(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, &TDBGrid::titleClicked);
 }
 

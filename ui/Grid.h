@@ -11,7 +11,8 @@ namespace rimo::ui {
 // The grid over loaded rows (`dbg…`): whole rows are selected, a click on a
 // column title sorts the rows by that column (see TGridModel), and the
 // column widths are the columns' shares of the grid width, recomputed
-// whenever the grid changes size.
+// whenever the grid changes size. Rows show in the common row style
+// (ui/RowStyle.h): the selected row framed in navy.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:
