@@ -121,11 +121,12 @@ TFrmDaySC::TFrmDaySC(AppContext& context, QWidget* parent) : TFrmBase(parent), c
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
-    // Fixed widths; the name and the vaccine name share the rest.
+    // Fixed widths, the reading room for ten full-width characters; the name
+    // and the vaccine name share the rest.
     dbgMei->setWidthRule([](int width) {
-        const int rest = width - 42 - (80 + 90 + 90 + 48 + 80 + 48 + 48);
+        const int rest = width - 42 - (80 + 90 + 140 + 48 + 80 + 48 + 48);
         const int half = std::max(rest, 100) / 2;
-        return std::vector<int>{80, 90, 90, half, 48, 80, half, 48, 48};
+        return std::vector<int>{80, 90, 140, half, 48, 80, half, 48, 48};
     });
     colourDoseRows(dbgMei, model);
     popup_ = makeDosePopup(dbgMei);

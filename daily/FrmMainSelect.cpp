@@ -86,7 +86,7 @@ TFrmMainSelect::TFrmMainSelect(AppContext& context, QWidget* parent) : TFrmBase(
     dbgMei->setGridModel(model);
     dbgMei->setLoadAll([this] { loadRest(); });
     dbgMei->setWidthRule([](int width) {
-        std::vector<int> widths = {80, 100, 120, 180, 45, 125, 100, 40};
+        std::vector<int> widths = {80, 80, 140, 180, 45, 125, 100, 40};
         int fixed = 0;
         for (int w : widths) fixed += w;
         widths.push_back(std::max(width - 22 - fixed, 40));

@@ -139,9 +139,11 @@ TFrmSrcKanja::TFrmSrcKanja(AppContext& context, QWidget* parent) : TFrmBase(pare
     dbgMei = new TDBGrid(pnlClient);
     dbgMei->setObjectName(QStringLiteral("dbgMei"));
     dbgMei->setGridModel(model);
-    // Each column its share of the grid width less 21 pixels, truncated.
+    // Each column its share of the grid width less 21 pixels, truncated; at
+    // the screen's size the reading takes ten full-width characters and the
+    // numbers a mobile number with its hyphens.
     dbgMei->setWidthRule([](int width) {
-        static const double shares[] = {0.10, 0.14, 0.11, 0.05, 0.13, 0.08, 0.16, 0.11, 0.12};
+        static const double shares[] = {0.07, 0.14, 0.16, 0.05, 0.13, 0.08, 0.13, 0.12, 0.12};
         std::vector<int> widths;
         for (double s : shares) widths.push_back(int(s * (width - 21)));
         return widths;

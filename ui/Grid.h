@@ -12,7 +12,8 @@ namespace rimo::ui {
 // column title sorts the rows by that column (see TGridModel), and the
 // column widths are the columns' shares of the grid width, recomputed
 // whenever the grid changes size. Rows show in the common row style
-// (ui/RowStyle.h): the selected row framed in navy.
+// (ui/RowStyle.h): the selected row framed in navy, a text the column
+// cuts off whole as the cell's tooltip.
 class TDBGrid : public QTableView {
     Q_OBJECT
 public:

@@ -1,7 +1,9 @@
 #include "ui/RowStyle.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace rimo::ui {
 
@@ -34,6 +36,18 @@ void TRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         painter->fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), navy);
 }
 
+bool TRowDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                             const QModelIndex& index)
+{
+    if (event && view && event->type() == QEvent::ToolTip && index.isValid() && cellTextCut(view, index)) {
+        QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view->viewport(),
+                           view->visualRect(index));
+        event->accept();
+        return true;
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
+}
+
 void useRowStyle(QAbstractItemView* view)
 {
     view->setItemDelegate(new TRowDelegate(view));
@@ -43,6 +57,16 @@ void useRowStyle(QAbstractItemView* view)
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
     }
     view->setPalette(palette);
+}
+
+bool cellTextCut(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.isEmpty()) return false;
+    // The style keeps a margin of the focus frame plus one pixel on either
+    // side of the text.
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(text) > view->visualRect(index).width() - 2 * margin;
 }
 
 } // namespace rimo::ui

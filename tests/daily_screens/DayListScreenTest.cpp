@@ -56,8 +56,8 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     EXPECT_EQ(test::columnTexts(m, 0), QStringList({"1", "1", "2"}));
     EXPECT_EQ(test::columnTexts(m, 4), QStringList({"男", "男", "女"}));
     // Fixed widths; the names share the rest.
-    const int half = std::max(screen.dbgMei->width() - 42 - 484, 100) / 2;
-    const int widths[] = {80, 90, 90, half, 48, 80, half, 48, 48};
+    const int half = std::max(screen.dbgMei->width() - 42 - 534, 100) / 2;
+    const int widths[] = {80, 90, 140, half, 48, 80, half, 48, 48};
     for (int c = 0; c < 9; ++c) EXPECT_EQ(screen.dbgMei->columnWidth(c), widths[c]) << c;
     EXPECT_EQ(screen.dbgMei->currentRow(), 0);
     // No hooks yet: "詳細表示" and "接種延期" stay off.

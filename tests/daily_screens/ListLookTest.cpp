@@ -1,13 +1,20 @@
 // How the lists look to a user: the current row stands out on every row
-// colour.
+// colour, typical values show whole at the default widths, and a text a
+// column cuts off shows whole as a tooltip.
 #include <cstdlib>
+#include <functional>
 
+#include <QHelpEvent>
 #include <QImage>
 #include <QPushButton>
+#include <QToolTip>
 
 #include "daily/FrmDaySC.h"
+#include "daily/FrmMainSelect.h"
 #include "daily/FrmMeiVakzin.h"
+#include "masters/FrmSrcKanja.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
+#include "ui/RowStyle.h"
 
 using namespace rimo;
 using namespace rimo::ui;
@@ -108,4 +115,105 @@ TEST_F(ListLook, TheCurrentRowStandsOutOnGivenAndOpenRows)
         test::showActive(&screen);
         currentRowStandsOut(screen, 1);
     }
+}
+
+namespace {
+
+// A mobile number with its hyphens and a reading of ten full-width
+// characters.
+const QString kMobile = QStringLiteral("090-1234-5678");
+const QString kReading = QStringLiteral("ヤマダタロウジロウサ");
+
+// What the tooltip shows after the pointer rests on a cell, or "" for none
+// (the grid leaves the event to others then).
+QString toolTipAt(TDBGrid* grid, const QModelIndex& index)
+{
+    const QPoint at = grid->visualRect(index).center();
+    QHelpEvent help(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(grid->viewport(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+}
+
+} // namespace
+
+class Lists : public test::DailyScreens {
+protected:
+    void SetUp() override
+    {
+        DailyScreens::SetUp();
+        addPatient(1, "山田太郎", kReading.toStdString(), 0, day("2024-01-01"), "東京都千代田区丸の内一丁目",
+                   kMobile.toStdString());
+        db().exec("UPDATE \"RIMO\".\"M_KANJA\" SET \"KEITAI\" = :T", db::Params().set("T", kMobile.toStdString()));
+        addSchedule(1, 1, {{10, 1, day("2024-06-03")}});
+    }
+};
+
+TEST_F(Lists, TheCurrentRowOfAListWithoutRowColoursStaysReadable)
+{
+    TFrmSrcKanja search(*context);
+    test::showActive(&search);
+    search.Proc_DispDBG();
+    clickRow(search.dbgMei, 0);
+    const RowLook current = lookAt(search.dbgMei, 0, 1);
+    EXPECT_EQ(current.inside, QColor(Qt::white));
+    EXPECT_GT(distance(current.edge, QColor(Qt::white)), 300);
+}
+
+TEST_F(Lists, TypicalValuesShowWholeAtTheDefaultWidths)
+{
+    TFrmSrcKanja search(*context);
+    test::showActive(&search);
+    search.Proc_DispDBG();
+    TFrmDaySC dayList(*context);
+    test::showActive(&dayList);
+    dayList.setShownDay(day("2024-06-03"));
+    TFrmMainSelect overview(*context);
+    test::showActive(&overview);
+
+    struct Case {
+        const char* what;
+        TDBGrid* grid;
+        int column;
+        QString text;
+    };
+    const Case cases[] = {
+        {"患者検索 カナ", search.dbgMei, 2, kReading},           {"患者検索 電話番号", search.dbgMei, 7, kMobile},
+        {"患者検索 携帯番号", search.dbgMei, 8, kMobile},        {"当日接種一覧 かな", dayList.dbgMei, 2, kReading},
+        {"スケジュール一覧 かな", overview.dbgMei, 2, kReading},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QModelIndex index = c.grid->model()->index(0, c.column);
+        ASSERT_EQ(index.data().toString(), c.text);
+        // The text and the style's margins on both sides within the cell.
+        EXPECT_LE(c.grid->fontMetrics().horizontalAdvance(c.text) + 6, c.grid->visualRect(index).width())
+            << "column " << c.grid->columnWidth(c.column);
+        EXPECT_FALSE(cellTextCut(c.grid, index));
+        EXPECT_EQ(toolTipAt(c.grid, index), QString());
+    }
+}
+
+TEST_F(Lists, ACutTextShowsWholeAsTooltip)
+{
+    TFrmSrcKanja search(*context);
+    test::showActive(&search);
+    search.Proc_DispDBG();
+    TDBGrid* grid = search.dbgMei;
+    // The user narrows the columns; the widths stay as set.
+    for (int column : {2, 6, 8}) grid->horizontalHeader()->resizeSection(column, 50);
+    QApplication::processEvents();
+
+    struct Case {
+        int column;
+        QString tip;
+    };
+    const Case cases[] = {
+        {2, kReading},  {6, QStringLiteral("東京都千代田区丸の内一丁目")}, {8, kMobile}, {3, QString()}, // "男性" fits
+        {0, QString()}, // the number fits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(toolTipAt(grid, grid->model()->index(0, c.column)), c.tip);
+    }
+    EXPECT_EQ(grid->columnWidth(8), 50);
 }

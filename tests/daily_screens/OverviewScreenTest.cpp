@@ -58,7 +58,7 @@ TEST_F(Overview, ListsFiltersSortsDeletesAndRemembersTheBox)
     EXPECT_EQ(m.data(m.index(0, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::blue));
     EXPECT_EQ(m.data(m.index(1, 3), Qt::ForegroundRole).value<QColor>(), QColor(Qt::black));
     // Fixed widths; the note takes the rest.
-    const int fixed[] = {80, 100, 120, 180, 45, 125, 100, 40};
+    const int fixed[] = {80, 80, 140, 180, 45, 125, 100, 40};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(screen->dbgMei->columnWidth(c), fixed[c]);
     EXPECT_EQ(screen->dbgMei->columnWidth(8), std::max(screen->dbgMei->width() - 22 - 790, 40));
 

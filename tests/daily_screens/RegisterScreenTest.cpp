@@ -204,8 +204,8 @@ TEST_F(Register, SearchDialogFiltersSortsAndHandsBackThePatient)
         EXPECT_TRUE(dialog->bbtnOk->isEnabled());
         // Widths: each share of the grid width less 21.
         const int w = dialog->dbgMei->width() - 21;
-        EXPECT_EQ(dialog->dbgMei->columnWidth(0), int(0.10 * w));
-        EXPECT_EQ(dialog->dbgMei->columnWidth(6), int(0.16 * w));
+        EXPECT_EQ(dialog->dbgMei->columnWidth(0), int(0.07 * w));
+        EXPECT_EQ(dialog->dbgMei->columnWidth(6), int(0.13 * w));
 
         // A title twice: ascending, then descending; another title ascending.
         test::clickTitle(dialog->dbgMei, 1);
