@@ -17,6 +17,7 @@
 #include "core/Clock.h"
 #include "core/Prompter.h"
 #include "daily/DayList.h"
+#include "daily/Recording.h"
 #include "daily/ScheduleList.h"
 #include "db/Database.h"
 #include "db/Row.h"
@@ -236,6 +237,23 @@ size_t postpone(bool perDay)
     return p.aryDYREC().size();
 }
 
+// The day list's "実施" and "取消" as the desk uses them: one dose of the
+// busy day is recorded (or, on the next call, cancelled, so the data set
+// stays as it is) and the list is read again, literally or as ours.
+size_t recordAndReload(bool literalList)
+{
+    db::Database& db = database();
+    static const DayRow dose = loadDayList(db, kDay, 0, true).front();
+    static int kbn = 1;
+    ScriptedPrompter yes({}, true);
+    FixedClock clock({kDay, 36000});
+    Recording recording(db, yes, clock);
+    const auto line = recording.Func_CheckDose(dose.KNO, dose.WCD, dose.RNO, kbn);
+    if (line) recording.Proc_Jissi(dose.KNO, dose.WCD, dose.RNO, kbn, line);
+    kbn = 1 - kbn;
+    return literalList ? literalDayList() : loadDayList(db, kDay, 0, false).size();
+}
+
 void registerAll()
 {
     using B = benchmark::State;
@@ -246,6 +264,8 @@ void registerAll()
     };
     add("day list/literal", [] { return literalDayList(); });
     add("day list/ours", [] { return loadDayList(database(), kDay, 0, false).size(); });
+    add("recording and reload/literal", [] { return recordAndReload(true); });
+    add("recording and reload/ours", [] { return recordAndReload(false); });
     add("overview/literal", [] { return literalOverview(false, 0); });
     add("overview/ours", [] { return overviewFirstPage(false, 0); });
     add("overview all pages/literal", [] { return literalOverview(false, 0); });
