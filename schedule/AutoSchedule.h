@@ -110,10 +110,17 @@ private:
     bool refuse(const std::string& text, Focus focus = Focus::None);
     bool loadDoseRules(size_t idx, bool resetDates);
     bool checkKaisu(size_t idx);
-    bool placeDose(size_t v, size_t d, Date dteW, std::vector<size_t>& placedToday);
     void setPattern(Trec& r, const VaccinePattern& p);
-    int ageOf(const Trec& r, Date d) const { return rules_.age(r.unit, d, FBirth_); }
-    bool eligible(size_t v, Date dteW) const;
+    // The child's age on the day under consideration in each unit, worked
+    // out once per day (the loop asks for it per vaccine).
+    struct DayAges {
+        Date day;
+        int byUnit[3] = {0, 0, 0};
+        int of(AgeUnit unit) const { return byUnit[int(unit)]; }
+    };
+    DayAges agesOn(Date d) const;
+    bool eligible(size_t v, const DayAges& today) const;
+    bool placeDose(size_t v, size_t d, const DayAges& today, std::vector<size_t>& placedToday);
 
     db::Database& db_;
     Prompter& prompter_;
@@ -122,6 +129,7 @@ private:
     ClosedDaySource* closedDays_ = nullptr;
     std::optional<VaccineMasters> masters_;
     AgeRules rules_;
+    bool unitUsed_[3] = {false, false, false}; // the units of the chosen vaccines' windows
 
     Date FBirth_;
     int FKNO_ = 0;

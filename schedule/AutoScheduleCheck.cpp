@@ -64,6 +64,7 @@ void AutoSchedule::setPattern(Trec& r, const VaccinePattern& p)
     r.KAISU = p.KAISU;
     r.unit = p.unit;
     r.LASTM = p.LASTM;
+    unitUsed_[int(p.unit)] = true;
 }
 
 bool AutoSchedule::Func_BefCheck()

@@ -9,22 +9,32 @@
 
 namespace rimo::schedule {
 
-// A vaccine may get a dose on `dteW` when its window has begun and no
+AutoSchedule::DayAges AutoSchedule::agesOn(Date d) const
+{
+    DayAges a;
+    a.day = d;
+    for (int u = 0; u < 3; ++u)
+        if (unitUsed_[u]) a.byUnit[u] = rules_.age(AgeUnit(u), d, FBirth_);
+    return a;
+}
+
+// A vaccine may get a dose on the day when its window has begun and no
 // waiting period that holds it back is still running.
-bool AutoSchedule::eligible(size_t v, Date dteW) const
+bool AutoSchedule::eligible(size_t v, const DayAges& today) const
 {
     const Trec& r = aryRec_[v];
-    return r.STRM <= ageOf(r, dteW) && r.blockedUntil <= dteW;
+    return r.STRM <= today.of(r.unit) && r.blockedUntil <= today.day;
 }
 
 // Plans dose `d` of vaccine `v` on `dteW` and notes it among the day's doses.
 // False when the creation must stop (its message was shown, or the user
 // declined a dose past the pattern's last age).
-bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, std::vector<size_t>& placedToday)
+bool AutoSchedule::placeDose(size_t v, size_t d, const DayAges& today, std::vector<size_t>& placedToday)
 {
+    const Date dteW = today.day;
     if (d == 0) {
         // A first dose follows the pattern of the age on its own day.
-        const int m = ageOf(aryRec_[v], dteW);
+        const int m = today.of(aryRec_[v].unit);
         if (m < aryRec_[v].STRM || m > aryRec_[v].ENDM) {
             if (!Func_ResetArray(v, m)) {
                 prompter_.message(MsgKind::Information, kAutoScTitle,
@@ -35,7 +45,7 @@ bool AutoSchedule::placeDose(size_t v, size_t d, Date dteW, std::vector<size_t>&
         }
     }
     Trec& rec = aryRec_[v];
-    if (rec.LASTM && ageOf(rec, dteW) > *rec.LASTM && !rec.lateAsked) {
+    if (rec.LASTM && today.of(rec.unit) > *rec.LASTM && !rec.lateAsked) {
         if (!prompter_.ask(MsgKind::Warning, kAutoScTitle,
                            rec.WNAME + std::to_string(d + 1)
                                + "回目の接種日が接種可能期間外です。このまま作成してよろしいですか？"))
@@ -82,25 +92,26 @@ bool AutoSchedule::Func_Plan()
             return false;
         }
         std::vector<size_t> placedToday;
+        const DayAges today = agesOn(dteW);
 
         if (input_.firstAlone) {
             // A first dose on a day of its own, before anything else.
             for (size_t v = 0; v < aryRec_.size(); ++v) {
-                if (!eligible(v, dteW) || !aryRecSC_[v][0].SDTE.isNull()) continue;
-                if (!placeDose(v, 0, dteW, placedToday)) return false;
+                if (!eligible(v, today) || !aryRecSC_[v][0].SDTE.isNull()) continue;
+                if (!placeDose(v, 0, today, placedToday)) return false;
                 break;
             }
         }
         if (placedToday.empty()) {
             for (size_t v = 0; v < aryRec_.size(); ++v) {
-                if (!eligible(v, dteW)) continue;
+                if (!eligible(v, today)) continue;
                 const auto& doses = aryRecSC_[v];
                 size_t d = 0;
                 while (d < doses.size() && !doses[d].SDTE.isNull()) ++d;
                 if (d == doses.size()) continue;
                 const bool due = d == 0 || (!doses[d - 1].JDTE.isNull() && doses[d - 1].JDTE <= dteW);
                 if (!due) continue;
-                if (!placeDose(v, d, dteW, placedToday)) return false;
+                if (!placeDose(v, d, today, placedToday)) return false;
                 ++Dsu;
                 if (!input_.douji || (input_.dmax > 0 && Dsu == input_.dmax)) break;
             }

@@ -71,8 +71,7 @@ bool planGroups(std::vector<TrecDYREC>& ary, int first, Date from, const GroupPl
                                       : Func_GetKSday(ary, l.RNO - 1, l.WCD));
             // Every dose dated so far whose waiting period holds this one back.
             for (const auto& p : ary)
-                if (p.JNO != g && !p.day.isNull() && holdsBack(p, l))
-                    dte = std::max(dte, addInterval(p.day, p.SKPTN, p.SKANKAKU));
+                if (p.JNO != g && !p.day.isNull() && holdsBack(p, l)) dte = std::max(dte, p.waitEnd);
         }
         // A day with doses is finished, also when no waiting period follows.
         if (!previous.isNull()) dte = std::max(dte, previous.addDays(1));
@@ -95,6 +94,7 @@ bool planGroups(std::vector<TrecDYREC>& ary, int first, Date from, const GroupPl
         for (auto& l : ary) {
             if (l.JNO != g) continue;
             l.day = dte;
+            l.waitEnd = addInterval(dte, l.SKPTN, l.SKANKAKU);
             l.SDTE = rules.nextOpenDay(dte);
         }
         for (auto& l : ary)

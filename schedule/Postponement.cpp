@@ -122,6 +122,7 @@ bool Postponement::loadLines()
         readGroupDose(r, l);
         l.SDTE = db::dateOf(db::col(r, "SDTE"));
         l.day = l.SDTE;
+        l.waitEnd = addInterval(l.day, l.SKPTN, l.SKANKAKU);
         l.JFLG = db::intOf(db::col(r, "JFLG"));
         l.JIDTE = db::dateOf(db::col(r, "JDTE"));
         l.ERRC = db::intOf(db::col(r, "ERRC"));

@@ -25,6 +25,7 @@ struct TrecDYREC {
     Date SDTE;
     Date JDTE; // earliest date of the next dose of the same vaccine
     Date day; // the day the dose's waiting period and interval count from
+    Date waitEnd; // the end of the waiting period begun on `day`
     // Postponement only: the stored given flag and date, and the consistency
     // mark of the line against the masters (-1: no longer matches).
     int JFLG = 0;
