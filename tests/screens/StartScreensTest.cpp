@@ -221,7 +221,9 @@ TEST(MainMenu, EveryEntryOpensItsScreen)
             EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
         EXPECT_LT(mnt->bbtn07->x(), mnt->bbtn03->x()); // two columns
         EXPECT_EQ(mnt->bbtn01->y(), mnt->bbtn03->y());
-        test::typeKey(Qt::Key_Escape);
+        // Sent to the menu itself: on a busy machine it may not have the
+        // focus yet, and an Escape sent elsewhere would leave it open.
+        QTest::keyClick(mnt, Qt::Key_Escape);
     });
     menu.mnuMaintenance->trigger();
     EXPECT_TRUE(menu.isVisible());
