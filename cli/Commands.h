@@ -47,6 +47,10 @@ CLI::Validator numberValidator(long long max = kMaxOptionNumber, long long min =
 // command has been added, so that no integer option is left without it.
 void requireDecimalNumbers(CLI::App& app);
 
+// After a plan from `start` on: when no day from there on is closed, tells
+// that the plan also uses Sundays and holidays and how to close them.
+void tellWhenNoDayIsClosed(db::Database& db, Prompter& prompter, const std::string& title, Date start);
+
 // Each area registers its subcommands; the callback it stores runs the
 // command and returns the exit status.
 using Runner = std::function<int()>;

@@ -8,6 +8,7 @@
 #include "core/Text.h"
 #include "db/Failure.h"
 #include "db/SchemaVersion.h"
+#include "schedule/ClosedDays.h"
 
 namespace rimo::cli {
 
@@ -121,6 +122,13 @@ std::unique_ptr<db::Database> Context::connect(Prompter& prompter) const
         return nullptr;
     }
     return db;
+}
+
+void tellWhenNoDayIsClosed(db::Database& db, Prompter& prompter, const std::string& title, Date start)
+{
+    if (schedule::noClosedDayFrom(db, start))
+        prompter.message(MsgKind::Information, title,
+                         std::string(schedule::kNoClosedDaysText) + "\n「rimo calendar fill」で設定できます。");
 }
 
 } // namespace rimo::cli

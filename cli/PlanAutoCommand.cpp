@@ -8,7 +8,6 @@
 #include "db/ServerClock.h"
 #include "schedule/AutoScVaccines.h"
 #include "schedule/AutoSchedule.h"
-#include "schedule/ClosedDays.h"
 
 namespace rimo::cli {
 namespace {
@@ -67,9 +66,7 @@ int runPlanAuto(const Context& ctx, const PlanAutoOptions& o)
         db::ServerClock clock(*db);
         const auto r = schedule::Func_CreateAuto(*db, prompter, clock, input, o.dryRun);
         if (!r.ok) return out.finish(false, prompter);
-        if (schedule::noClosedDayFrom(*db, input.startDate))
-            prompter.message(MsgKind::Information, kAutoScTitle,
-                             std::string(schedule::kNoClosedDaysText) + "\n「rimo calendar fill」で設定できます。");
+        tellWhenNoDayIsClosed(*db, prompter, kAutoScTitle, input.startDate);
 
         std::map<int, std::string> names;
         for (const auto& v : input.vaccines) names[v.WCD] = v.WNAME;

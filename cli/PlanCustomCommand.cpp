@@ -5,7 +5,6 @@
 #include "core/Text.h"
 #include "db/Failure.h"
 #include "db/ServerClock.h"
-#include "schedule/ClosedDays.h"
 #include "schedule/CustomPatternPlan.h"
 
 namespace rimo::cli {
@@ -45,9 +44,7 @@ int runPlanCustom(const Context& ctx, const PlanCustomOptions& o)
             return out.finish(false, prompter);
         }
         if (!o.dryRun && !planner.Func_Update(in)) return out.finish(false, prompter);
-        if (schedule::noClosedDayFrom(*db, in.startDate))
-            prompter.message(MsgKind::Information, schedule::kDokujiTitle,
-                             std::string(schedule::kNoClosedDaysText) + "\n「rimo calendar fill」で設定できます。");
+        tellWhenNoDayIsClosed(*db, prompter, schedule::kDokujiTitle, in.startDate);
 
         out.data()["kno"] = o.dryRun ? 0 : planner.FKNO();
         out.addLine(o.dryRun ? std::string("（試算のみ・保存していません）")

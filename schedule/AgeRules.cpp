@@ -20,6 +20,13 @@ int firstSchoolYear(Date birth)
     return schoolYear(birth.addDays(-1));
 }
 
+// The date whose plain month age is the age at `d`: the next day under the
+// law's reckoning (the birth date unknown, there is no age to shift).
+Date reckonedDate(const AgeRules& rules, Date d, Date birth)
+{
+    return rules.lawReckoning && !birth.isNull() ? d.addDays(1) : d;
+}
+
 } // namespace
 
 AgeUnit ageUnitOf(int code)
@@ -49,12 +56,12 @@ AgeRules AgeRules::fromColumn(const pqxx::field& f)
 
 int AgeRules::monthAge(Date d, Date birth) const
 {
-    return Func_GetMAge(lawReckoning && !birth.isNull() ? d.addDays(1) : d, birth);
+    return Func_GetMAge(reckonedDate(*this, d, birth), birth);
 }
 
 std::string AgeRules::ageText(Date d, Date birth) const
 {
-    return schedule::ageText(lawReckoning && !birth.isNull() ? d.addDays(1) : d, birth);
+    return schedule::ageText(reckonedDate(*this, d, birth), birth);
 }
 
 int AgeRules::age(AgeUnit unit, Date d, Date birth) const

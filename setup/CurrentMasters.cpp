@@ -20,11 +20,18 @@ constexpr int kSeedVaccines[] = {10, 20, 30, 40, 50, 60, 100, 110, 120, 130, 140
 // inserted.
 int insertMissing(db::Database& db, const std::string& table, const std::vector<std::string>& columns)
 {
+    struct Column {
+        std::string name;
+        char kind; // '#' integer, '?' integer or NULL, ' ' text
+    };
+    std::vector<Column> cols;
+    for (const std::string& c : columns)
+        cols.push_back(c[0] == '#' || c[0] == '?' ? Column{c.substr(1), c[0]} : Column{c, ' '});
     std::string names, values;
-    for (size_t i = 0; i < columns.size(); ++i) {
-        const std::string c = columns[i][0] == '#' || columns[i][0] == '?' ? columns[i].substr(1) : columns[i];
-        names += (i ? "," : "") + ("\"" + c + "\"");
-        values += (i ? "," : "") + (columns[i][0] == '?' ? "CAST(:" + c + " AS integer)" : ":" + c);
+    for (size_t i = 0; i < cols.size(); ++i) {
+        names += (i ? "," : "") + ("\"" + cols[i].name + "\"");
+        values += (i ? "," : "")
+            + (cols[i].kind == '?' ? "CAST(:" + cols[i].name + " AS integer)" : ":" + cols[i].name);
     }
     const std::string sql = "INSERT INTO \"RIMO\".\"" + table + "\" (" + names + ") VALUES (" + values
         + ") ON CONFLICT DO NOTHING";
@@ -35,28 +42,20 @@ int insertMissing(db::Database& db, const std::string& table, const std::vector<
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (trimmed(line).empty()) continue;
         const auto fields = SetCommaTextToStrings(line);
-        if (fields.size() != columns.size()) throw std::invalid_argument("bad line in " + table + ": " + line);
+        if (fields.size() != cols.size()) throw std::invalid_argument("bad line in " + table + ": " + line);
         db::Params p;
-        for (size_t i = 0; i < columns.size(); ++i) {
-            const std::string c = columns[i].substr(columns[i][0] == '#' || columns[i][0] == '?' ? 1 : 0);
+        for (size_t i = 0; i < cols.size(); ++i) {
             const std::string v = trimmed(fields[i]);
-            if (columns[i][0] == '#')
-                p.set(c, std::stoi(v));
-            else if (columns[i][0] == '?')
-                p.setTextOrNull(c, v);
+            if (cols[i].kind == '#')
+                p.set(cols[i].name, std::stoi(v));
+            else if (cols[i].kind == '?')
+                p.setTextOrNull(cols[i].name, v);
             else
-                p.set(c, v);
+                p.set(cols[i].name, v);
         }
         inserted += int(db.exec(sql, p).affected_rows());
     }
     return inserted;
-}
-
-std::string vaccineName(db::Database& db, int wcd)
-{
-    const auto r = db.exec("SELECT \"WNAME\" FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD",
-                           db::Params().set("WCD", wcd));
-    return r.empty() ? std::string() : db::textOf(r[0][0]);
 }
 
 } // namespace
