@@ -24,6 +24,9 @@ LoginCheck::Outcome LoginCheck::attempt(const std::string& userId, const std::st
         return fail("パスワードが違います。", Focus::Password);
 
     session_.FstrUserID = id;
+    // Every write from now on is made for this user: the database's audit
+    // trail names them.
+    db_.setAuditUser(id);
     session_.FstrUserNM = trimmed(db::textOf(db::col(row, "USERNM")));
     session_.FintRank = db::intOf(db::col(row, "RANK"));
     settings_.Func_UpdIniStr("NORADB", "USER", id);

@@ -17,6 +17,7 @@ struct Context {
     std::string dsn; // --dsn, or else the settings file's SOURCE
     bool json = false;
     bool yes = false;
+    std::string user; // --user: whom the writes are made for (checked against the user master)
 
     // The data source to use; empty when none is configured.
     std::string dataSource() const;

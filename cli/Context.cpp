@@ -121,6 +121,22 @@ std::unique_ptr<db::Database> Context::connect(Prompter& prompter) const
         prompter.message(MsgKind::Error, "rimo", schema.text);
         return nullptr;
     }
+    // The writes are made for the user named by --user, who must be in the
+    // user master, or else for the system user.
+    try {
+        if (!user.empty()
+            && db->exec("SELECT 1 FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID",
+                        db::Params().set("USERID", user))
+                   .empty()) {
+            prompter.message(MsgKind::Error, "rimo",
+                             "ユーザーID「" + escapeControlCharacters(user) + "」は登録されていません。");
+            return nullptr;
+        }
+        db->setAuditUser(user.empty() ? db::kSystemUser : user);
+    } catch (const std::exception& e) {
+        db::reportFailure(prompter, MsgKind::Error, "rimo", e);
+        return nullptr;
+    }
     return db;
 }
 

@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     app.add_option("--dsn", ctx.dsn, "データソース名（接続サービス名または接続文字列）");
     app.add_flag("--json", ctx.json, "結果を JSON で出力します");
     app.add_flag("--yes", ctx.yes, "確認の質問にすべて「はい」と答えます");
+    app.add_option("--user", ctx.user, "操作するユーザーID（変更履歴と接種記録に残ります。省略時は SYSTEM）");
 
     Runner run;
     addSetupCommand(app, ctx, run);

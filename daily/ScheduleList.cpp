@@ -87,7 +87,7 @@ bool deleteSchedule(db::Database& db, Prompter& prompter, int KNO)
     }
     if (!prompter.ask(MsgKind::Information, title, "削除してよろしいですか？")) return false;
     try {
-        db::Transaction tx(db);
+        db::Transaction tx(db, "スケジュール削除");
         store.lockUnchanged(KNO, seen);
         store.deleteSchedule(KNO);
         tx.commit();

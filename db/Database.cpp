@@ -164,8 +164,20 @@ void Database::applySessionSettings()
     sql += unlimited_
         ? std::string("SET lock_timeout = 0; SET statement_timeout = 0")
         : std::string("SET lock_timeout = '") + kLockTimeout + "'; SET statement_timeout = '" + kStatementTimeout + "'";
+    if (!auditUser_.empty()) sql += "; SET rimo.user = " + conn_->quote(auditUser_);
     pqxx::nontransaction setup(*conn_);
     setup.exec(sql);
+}
+
+void Database::setAuditUser(const std::string& userId)
+{
+    auditUser_ = userId;
+    exec("SELECT set_config('rimo.user', :U, false)", Params().set("U", userId));
+}
+
+void Database::setOperation(const std::string& operation)
+{
+    exec("SELECT set_config('rimo.operation', :OP, true)", Params().set("OP", operation));
 }
 
 void Database::setUnlimited()
@@ -361,6 +373,11 @@ Transaction::Transaction(Database& db) : db_(db)
 Transaction::~Transaction()
 {
     if (owns_ && !done_) db_.rollback();
+}
+
+Transaction::Transaction(Database& db, const std::string& operation) : Transaction(db)
+{
+    if (owns_) db_.setOperation(operation);
 }
 
 void Transaction::commit()

@@ -40,6 +40,10 @@ private:
     bool unreachable_;
 };
 
+// Whom the writes are made for when no user logged in: rimo without
+// --user, and the setup.
+inline constexpr const char* kSystemUser = "SYSTEM";
+
 // How long an interactive statement waits for another session's lock, and
 // how long it may run, before it gives up; and how long connecting may take.
 inline constexpr const char* kLockTimeout = "5s";
@@ -73,6 +77,15 @@ public:
     // runs under a savepoint, so the transaction stays usable.
     bool tryExec(const std::string& sql, const Params& params = {});
 
+    // Who the writes of this connection are made for: the audit trail of
+    // the database reads it (rimo.user) with every row it appends. Kept
+    // across a reconnect.
+    void setAuditUser(const std::string& userId);
+    const std::string& auditUser() const { return auditUser_; }
+    // Names the operation of the open transaction for the audit trail
+    // (rimo.operation, until the transaction ends).
+    void setOperation(const std::string& operation);
+
     bool inTransaction() const { return tx_ != nullptr; }
     void begin();
     void commit();
@@ -99,6 +112,7 @@ private:
     std::map<std::string, std::string> prepared_; // statement text -> prepared name
     long long statements_ = 0;
     bool unlimited_ = false;
+    std::string auditUser_;
     bool quiet_ = false; // tryExec: an expected failure is not logged
     std::map<std::string, std::pair<int, std::string>> writes_; // "verb table" -> count, keys
 };
@@ -109,6 +123,9 @@ private:
 class Transaction {
 public:
     explicit Transaction(Database& db);
+    // Begins or joins, and names the operation for the audit trail when it
+    // begins one (a joined transaction keeps the name its owner gave).
+    Transaction(Database& db, const std::string& operation);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

@@ -7,7 +7,7 @@ namespace rimo::db {
 
 // The schema version this program is built for: the number of the last
 // upgrade step the setup knows. Raise it together with a new step.
-inline constexpr int kSchemaVersion = 3;
+inline constexpr int kSchemaVersion = 4;
 
 // The database records its schema version as the M_SYSTEM row of this code:
 // NUM1 the version, DTM1 when the last upgrade step was applied.

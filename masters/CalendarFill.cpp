@@ -45,7 +45,7 @@ int CalendarFill::Proc_Update(const CalendarFillOptions& o)
     db::Params period;
     period.set("DTEF", o.from).set("DTET", o.to);
 
-    db::Transaction tx(db_);
+    db::Transaction tx(db_, "休日カレンダ設定");
     if (o.clearFirst)
         db_.exec("DELETE FROM \"RIMO\".\"M_CALNNO\" WHERE \"DTE\" >= TO_DATE(:DTEF,'YYYY-MM-DD')"
                  " AND \"DTE\" < TO_DATE(:DTET,'YYYY-MM-DD') + 1",

@@ -7,7 +7,9 @@ bool writeOrWarn(db::Database& db, Prompter& prompter, const std::string& title,
                  const std::function<void()>& write)
 {
     try {
-        db::Transaction tx(db);
+        // The audit trail names the screen and whether it saved or deleted.
+        const bool deleting = failure.rfind("削除", 0) == 0;
+        db::Transaction tx(db, std::string(deleting ? "マスタ削除（" : "マスタ保存（") + title + "）");
         write();
         tx.commit();
         return true;

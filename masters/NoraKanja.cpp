@@ -20,7 +20,7 @@ bool Func_NoraKanja(db::Database& db, bool Fnora, int pID)
         p.set("BIRTH", birth.isNull() ? std::string("1899-12-30") : birth.iso());
         p.set("SEX", db::intOf(db::col(s, "SEX")));
 
-        db::Transaction tx(db);
+        db::Transaction tx(db, "患者取込");
         const bool isNew = db.exec("SELECT * FROM \"RIMO\".\"M_KANJA\" WHERE \"ID\" = :ID", p).empty();
         if (isNew) {
             p.set("KEITAI", "");

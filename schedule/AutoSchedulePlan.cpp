@@ -145,7 +145,7 @@ bool AutoSchedule::Func_Store()
 {
     int kno = 0;
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "スケジュール作成（自動）");
         const bool douji = input_.douji;
         NewHeader h;
         h.ID = input_.patientId;

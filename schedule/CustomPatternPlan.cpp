@@ -75,7 +75,7 @@ bool CustomPatternPlanner::Func_SetArray(const CustomPlanInput& in)
 bool CustomPatternPlanner::Func_Update(const CustomPlanInput& in)
 {
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "スケジュール作成（独自パターン）");
         NewHeader h;
         h.ID = in.patientId;
         h.SCDTE = clock_.today();

@@ -149,7 +149,7 @@ bool ManualScheduleList::Func_Delete(int pWCD)
 {
     bool removed = false;
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "スケジュール修正（ワクチン削除）");
         ScheduleStore store(db_);
         // The list the user chose from must still be the schedule's lines.
         std::vector<StoredLine> shown;

@@ -173,7 +173,7 @@ bool Postponement::Func_Update()
 {
     if (dryRun_) return true;
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "接種延期");
         ScheduleStore store(db_);
         // Another workstation may have recorded or moved a dose since the
         // lines were read: write nothing rather than undo that change.
@@ -202,7 +202,7 @@ bool Postponement::Func_ExecuteS(Date oldDate, Date newDate)
         return true;
     }
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "接種延期");
         ScheduleStore store(db_);
         store.lockUnchanged(kno_, seen_);
         store.moveDay(kno_, oldDate, newDate);

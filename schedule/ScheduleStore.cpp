@@ -180,8 +180,10 @@ void ScheduleStore::refreshCompletion(int kno, const DateTime& now)
 void ScheduleStore::deleteSchedule(int kno)
 {
     const Params p = Params().set("KNO", kno);
-    db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", p);
+    // Lines first, so that the audit rows of the lines still find the
+    // schedule's patient.
     db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"KNO\" = :KNO", p);
+    db_.exec("DELETE FROM \"RIMO\".\"D_VAKZINHSC\" WHERE \"KNO\" = :KNO", p);
 }
 
 bool ScheduleStore::deleteVaccine(int kno, int wcd)

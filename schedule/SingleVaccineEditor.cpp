@@ -193,7 +193,7 @@ bool SingleVaccineEditor::Func_Update()
         // vaccine with its doses; anything else would store a wrong schedule.
         if (!v || it == aryRec_.end() || selectedMissing_ || aryRecSC_[i].empty())
             throw db::DbError("no doses of the selected vaccine to store");
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "スケジュール修正");
         ScheduleStore store(db_);
         const Trec& t = aryRec_[i];
         if (kno != 0) {

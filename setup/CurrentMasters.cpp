@@ -116,7 +116,7 @@ CurrentMastersReport addCurrentMasters(db::Database& db, bool dryRun)
 {
     CurrentMastersReport r;
     r.dryRun = dryRun;
-    db::Transaction tx(db);
+    db::Transaction tx(db, "現行マスタ追加");
     r.kinds = insertMissing(db, "M_VAKZINSYU", {"#WSYU", "WSYUNM", "WSYURNM", "#KPTN", "#KANKAKU", "#WAITKBN"});
     r.vaccines = insertMissing(db, "M_VAKZIN",
                                {"#WCD", "WKANA", "WNAME", "WRNAME", "#WSYU", "#NINI", "#DSPFLG", "KIGO"});

@@ -42,8 +42,10 @@ TEST(DatabaseSetup, EmptyDatabaseGetsSchemaTablesCommentsAndInitialRows)
     EXPECT_EQ(progress.back(), "正常終了");
     EXPECT_NE(std::find(progress.begin(), progress.end(), "M_KANJAテーブル作成中"), progress.end());
 
-    // Twelve tables, each with its primary key constraint named after it.
-    EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'"), 12);
+    // Twelve tables, each with its primary key constraint named after it,
+    // and the four tables of the upgrade steps (products, lots, records,
+    // audit trail).
+    EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'"), 16);
     for (const auto& t : setup::tableList())
         EXPECT_EQ(count(db,
                         "SELECT count(*) FROM information_schema.table_constraints WHERE table_schema = 'RIMO'"
@@ -228,7 +230,7 @@ TEST(DatabaseSetup, RunInterruptedHalfWayCompletesOnTheNextRun)
 
     ScriptedPrompter again;
     EXPECT_TRUE(runSetup(db, again));
-    EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'"), 12);
+    EXPECT_EQ(count(db, "SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'"), 16);
     EXPECT_EQ(count(db, "SELECT count(*) FROM \"RIMO\".\"M_DYSCM\""), 75);
 }
 

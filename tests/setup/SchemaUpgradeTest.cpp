@@ -62,9 +62,11 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
         std::vector<int> applied;
     };
     auto& cluster = test::TestCluster::instance();
+    std::vector<int> all; // every step of the program
+    for (int n = 1; n <= db::kSchemaVersion; ++n) all.push_back(n);
     const Case cases[] = {
-        {"empty database", [&] { return cluster.createDatabase("upempty"); }, {1, 2, 3}},
-        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, {1, 2, 3}},
+        {"empty database", [&] { return cluster.createDatabase("upempty"); }, all},
+        {"original layout", [&] { return cluster.createOriginalDatabase("uporig"); }, all},
         // A database of an earlier build of this program: the indexes (and an
         // old one that step 1 drops) but a version of 0.
         {"version 0 with the indexes",
@@ -75,7 +77,7 @@ TEST(SchemaUpgrade, EachDatabaseGetsThePendingStepsOnceAndThenNothing)
              db.exec("CREATE INDEX \"D_VAKZINMSC_SDTE_idx\" ON \"RIMO\".\"D_VAKZINMSC\" (\"SDTE\")");
              return c;
          },
-         {1, 2, 3}},
+         all},
         {"current", [&] { return cluster.createSetupDatabase("upcur"); }, {}},
     };
     for (const auto& c : cases) {
