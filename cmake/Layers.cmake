@@ -43,7 +43,7 @@ add_custom_command(
 
 add_library(rimo_logic STATIC ${RIMO_LOGIC_SOURCES} ${RIMO_EMBED_CPP})
 # QtGui only for painting prints; QtWidgets is never linked here.
-target_link_libraries(rimo_logic PUBLIC rimo_db rimo_core Qt6::Core Qt6::Gui)
+target_link_libraries(rimo_logic PUBLIC rimo_db rimo_core Qt6::Core Qt6::Gui nlohmann_json::nlohmann_json)
 
 # --- rimo: the command-line tool, built without any widget code ----------
 file(GLOB RIMO_CLI_SOURCES CONFIGURE_DEPENDS cli/*.cpp)

@@ -152,11 +152,17 @@ void ScheduleStore::updateHeader(int kno, const NewHeader& h)
              headerParams(kno, h));
 }
 
-bool ScheduleStore::setGiven(int kno, int wcd, int rno, int jflg)
+bool ScheduleStore::setGiven(int kno, int wcd, int rno, int jflg, Date jdte)
 {
-    return db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = :KBN\n"
+    Params p;
+    p.set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("KBN", jflg);
+    if (jdte)
+        p.set("JDTE", jdte.iso());
+    else
+        p.setNull("JDTE");
+    return db_.exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = :KBN, \"JDTE\" = CAST(:JDTE AS date)\n"
                     " WHERE \"KNO\" = :KNO AND \"WCD\" = :WCD AND \"RNO\" = :RNO",
-                    Params().set("KNO", kno).set("WCD", wcd).set("RNO", rno).set("KBN", jflg))
+                    p)
                .affected_rows()
         == 1;
 }

@@ -82,8 +82,9 @@ public:
     // The header's remark, day rules, day made and first planned date.
     void updateHeader(int kno, const NewHeader& header);
 
-    // Sets one line's given flag; false when the line is gone.
-    bool setGiven(int kno, int wcd, int rno, int jflg);
+    // Sets one line's given flag and date given (null clears it); false when
+    // the line is gone.
+    bool setGiven(int kno, int wcd, int rno, int jflg, Date jdte = {});
     // Whether no line of the schedule is open any more.
     bool isComplete(int kno);
     // The completion flag from the lines, stamped with the moment of the

@@ -97,8 +97,12 @@ TEST_F(RecordingTest, LastOpenDoseCompletesTheScheduleAndCancellingReopensIt)
     EXPECT_TRUE(prompter.records().empty());
     EXPECT_EQ(jflg(10, 2), 0);
     EXPECT_EQ(header(), std::make_pair(0, std::string("2020-09-02 00:00:00")));
-    // JDTE is never written.
-    EXPECT_EQ(db().exec("SELECT count(*) FROM \"RIMO\".\"D_VAKZINMSC\" WHERE \"JDTE\" IS NOT NULL")[0][0].as<int>(), 0);
+    // The date given is the day of the recording; cancelling clears it.
+    const auto given = db().exec(
+        "SELECT \"WCD\", \"RNO\", TO_CHAR(\"JDTE\", 'YYYY-MM-DD') FROM \"RIMO\".\"D_VAKZINMSC\""
+        " ORDER BY \"WCD\", \"RNO\"");
+    const std::vector<std::string> expected = {"2020-06-01", "", "2020-06-01", "2020-06-01", "2020-09-01"};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(db::textOf(given[i][2]), expected[i]) << i;
 }
 
 TEST_F(RecordingTest, AMissingLineOrAFailingWriteChangesNothingAndSaysSo)
