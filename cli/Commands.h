@@ -60,6 +60,7 @@ void addMastersCommand(CLI::App& app, Context& ctx, Runner& run);
 void addPlanAutoCommand(CLI::App& app, Context& ctx, Runner& run);
 void addScheduleShowCommand(CLI::App& app, Context& ctx, Runner& run);
 void addRecordCommand(CLI::App& app, Context& ctx, Runner& run);
+void addHistoryCommand(CLI::App& app, Context& ctx, Runner& run);
 void addHolidaysCommand(CLI::App& app, Context& ctx, Runner& run);
 void addCalendarCommand(CLI::App& app, Context& ctx, Runner& run);
 void addPatientCommand(CLI::App& app, Context& ctx, Runner& run);

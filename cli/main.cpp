@@ -58,6 +58,7 @@ int main(int argc, char** argv)
     addPlanAutoCommand(app, ctx, run);
     addScheduleShowCommand(app, ctx, run);
     addRecordCommand(app, ctx, run);
+    addHistoryCommand(app, ctx, run);
     addHolidaysCommand(app, ctx, run);
     addCalendarCommand(app, ctx, run);
     addPatientCommand(app, ctx, run);
