@@ -19,5 +19,7 @@ if [[ "$(psql "$conninfo" -tAc "SELECT count(*) FROM \"RIMO\".\"D_VAKZINHSC\"" 2
   psql "host=$host user=postgres dbname=postgres" -qc "DROP DATABASE rimo_bench" -c "CREATE DATABASE rimo_bench"
   "$BUILD/bench/rimo_dataset" "$conninfo"
 fi
+# A data set of an earlier build gets this build's upgrade steps.
+"$BUILD/rimo" --dsn "$conninfo" setup --masters seed --no-close-days >/dev/null
 "$BUILD/bench/lists_bench" "$conninfo" --benchmark_min_time=0.5 "$@"
 "$BUILD/bench/schedule_bench"
