@@ -117,6 +117,8 @@ bool DatabaseSetup::Func_Execute()
     // A database that a newer program has upgraded is left as it is: this
     // program does not know its layout.
     try {
+        // The setup's writes are the system's, in the audit trail.
+        db_.setAuditUser(db::kSystemUser);
         if (refuseNewer(db::storedSchemaVersion(db_))) return false;
     } catch (const std::exception&) {
         prompter_.message(MsgKind::Warning, kSetupTitle,
@@ -169,7 +171,7 @@ bool DatabaseSetup::Func_CreateTABLE()
         try {
             if (!Func_ChkTABLE(table)) continue;
             show(table + "テーブル作成中");
-            db::Transaction tx(db_);
+            db::Transaction tx(db_, "セットアップ");
             db_.exec(text(table + "_CR.sql"));
             tx.commit();
         } catch (const std::exception&) {
@@ -194,7 +196,7 @@ bool DatabaseSetup::Func_UpdateTABLE()
     for (const UpgradeStep& step : steps()) {
         if (step.number <= seen) continue;
         try {
-            db::Transaction tx(db_);
+            db::Transaction tx(db_, "セットアップ");
             // Held until this step commits or rolls back: a second setup
             // waits here and then sees the raised version.
             db_.exec("SELECT pg_advisory_xact_lock(:KEY)", db::Params().set("KEY", kUpgradeLockKey));
@@ -221,7 +223,7 @@ bool DatabaseSetup::importTable(const std::string& table, const std::vector<Colu
                                 const std::string& existsPerLine, const std::string& markerQuery)
 {
     try {
-        db::Transaction tx(db_);
+        db::Transaction tx(db_, "セットアップ");
         if (!markerQuery.empty() && !db_.exec(markerQuery).empty()) return true;
         int written = 0;
         for (const std::string& line : lines(text(table + "_CSV.csv"))) {
