@@ -48,7 +48,9 @@ TEST(CliSchemaVersion, SetupUpgradesTheOriginalLayoutOnceAndSaysSo)
 
     // With --json: the numbers applied.
     const std::string json = cluster.createOriginalDatabase("cliverj");
-    for (const auto& expected : {nlohmann::json::array({1, 2, 3}), nlohmann::json::array()}) {
+    nlohmann::json every = nlohmann::json::array(); // every step of the program
+    for (int n = 1; n <= db::kSchemaVersion; ++n) every.push_back(n);
+    for (const auto& expected : {every, nlohmann::json::array()}) {
         const auto run = rimoCmd("--dsn " + test::shellQuoted(json) + " --json setup");
         ASSERT_EQ(run.status, 0) << run.out;
         const auto j = nlohmann::json::parse(run.out);
