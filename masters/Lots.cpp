@@ -110,8 +110,8 @@ std::optional<Product> Lots::productByGtin(const std::string& gtin)
 {
     const auto stored = storedGtin(gtin);
     if (!stored) return std::nullopt;
-    const auto r =
-        db_.exec(std::string(kProductColumns) + "WHERE P.\"GTIN\" = :GTIN", db::Params().set("GTIN", *stored));
+    const auto r = db_.exec(std::string(kProductColumns) + "WHERE P.\"GTIN\" = :GTIN",
+                            db::Params().set("GTIN", *stored));
     if (r.empty()) return std::nullopt;
     return productOf(r[0]);
 }
@@ -128,9 +128,9 @@ std::vector<Lot> Lots::lots(bool includeRetired)
 std::vector<Lot> Lots::lotsOf(int PRDCD)
 {
     std::vector<Lot> out;
-    for (const auto& r : db_.exec(std::string(kLotColumns)
-                                      + "WHERE L.\"PRDCD\" = :PRDCD ORDER BY L.\"EXPDTE\", L.\"LOTNO\"",
-                                  db::Params().set("PRDCD", PRDCD)))
+    for (const auto& r :
+         db_.exec(std::string(kLotColumns) + "WHERE L.\"PRDCD\" = :PRDCD ORDER BY L.\"EXPDTE\", L.\"LOTNO\"",
+                  db::Params().set("PRDCD", PRDCD)))
         out.push_back(lotOf(r));
     return out;
 }
@@ -170,8 +170,8 @@ std::optional<int> Lots::saveProduct(const Product& entered)
     if (db_.exec("SELECT 1 FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = :WCD", db::Params().set("WCD", p.WCD)).empty())
         return refuse("ワクチンコード" + std::to_string(p.WCD) + "はワクチンマスタに登録されていません。");
     if (p.PRDNM.empty()) return refuse("製品名が未入力です。");
-    for (const auto& [text, label] : {std::pair(&p.PRDNM, "製品名"), std::pair(&p.MAKER, "メーカー"),
-                                      std::pair(&p.GTIN, "ＧＴＩＮ")})
+    for (const auto& [text, label] :
+         {std::pair(&p.PRDNM, "製品名"), std::pair(&p.MAKER, "メーカー"), std::pair(&p.GTIN, "ＧＴＩＮ")})
         if (hasControlCharacter(*text)) return refuse(controlCharacterText(label));
     if (charCount(p.PRDNM) > 60) return refuse("製品名は60文字以内で入力してください。");
     if (charCount(p.MAKER) > 60) return refuse("メーカーは60文字以内で入力してください。");
@@ -180,8 +180,8 @@ std::optional<int> Lots::saveProduct(const Product& entered)
         const auto gtin = storedGtin(p.GTIN);
         if (!gtin) {
             const std::string digits = trimmed(halfWidthAscii(p.GTIN));
-            const bool allDigits =
-                !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+            const bool allDigits = !digits.empty()
+                && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
             if (allDigits && (digits.size() == 13 || digits.size() == 14))
                 return refuse("ＧＴＩＮのチェックデジットが正しくありません。");
             return refuse("ＧＴＩＮは14桁の数字で入力してください（13桁のJANコードも入力できます）。");
@@ -197,8 +197,8 @@ std::optional<int> Lots::saveProduct(const Product& entered)
     if (p.PRDCD != 0) {
         const auto stored = product(p.PRDCD);
         if (!stored) return refuse("製品コード" + std::to_string(p.PRDCD) + "の製品は登録されていません。");
-        if (stored->WCD == p.WCD && stored->PRDNM == p.PRDNM && stored->MAKER == p.MAKER
-            && stored->ROUTE == p.ROUTE && stored->GTIN == p.GTIN)
+        if (stored->WCD == p.WCD && stored->PRDNM == p.PRDNM && stored->MAKER == p.MAKER && stored->ROUTE == p.ROUTE
+            && stored->GTIN == p.GTIN)
             return p.PRDCD; // nothing changed: nothing to write
         // What was recorded with a product stays a dose of its vaccine.
         if (stored->WCD != p.WCD
@@ -214,11 +214,11 @@ std::optional<int> Lots::saveProduct(const Product& entered)
         params.set("WCD", p.WCD).set("PRDNM", p.PRDNM).setTextOrNull("MAKER", p.MAKER).set("ROUTE", p.ROUTE);
         params.setTextOrNull("GTIN", p.GTIN);
         if (p.PRDCD == 0) {
-            code = db::intOf(
-                db_.exec("SELECT COALESCE(MAX(\"PRDCD\"), 0) + 1 FROM \"RIMO\".\"M_VAKZINPRD\"")[0][0]);
-            db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\", \"WCD\", \"PRDNM\", \"MAKER\", \"ROUTE\", \"GTIN\")"
-                     " VALUES (:PRDCD, :WCD, :PRDNM, :MAKER, :ROUTE, :GTIN)",
-                     params.set("PRDCD", code));
+            code = db::intOf(db_.exec("SELECT COALESCE(MAX(\"PRDCD\"), 0) + 1 FROM \"RIMO\".\"M_VAKZINPRD\"")[0][0]);
+            db_.exec(
+                "INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\", \"WCD\", \"PRDNM\", \"MAKER\", \"ROUTE\", \"GTIN\")"
+                " VALUES (:PRDCD, :WCD, :PRDNM, :MAKER, :ROUTE, :GTIN)",
+                params.set("PRDCD", code));
         } else {
             db_.exec("UPDATE \"RIMO\".\"M_VAKZINPRD\" SET \"WCD\" = :WCD, \"PRDNM\" = :PRDNM, \"MAKER\" = :MAKER,"
                      " \"ROUTE\" = :ROUTE, \"GTIN\" = :GTIN WHERE \"PRDCD\" = :PRDCD",
@@ -263,8 +263,9 @@ bool Lots::setInUse(int PRDCD, const std::string& typedLot, bool inUse)
         return false;
     }
     return write("更新に失敗しました。", [&] {
-        db_.exec("UPDATE \"RIMO\".\"M_VAKZINLOT\" SET \"USEFLG\" = :USEFLG WHERE \"PRDCD\" = :PRDCD AND \"LOTNO\" = :LOTNO",
-                 db::Params().set("USEFLG", inUse ? 1 : 0).set("PRDCD", PRDCD).set("LOTNO", LOTNO));
+        db_.exec(
+            "UPDATE \"RIMO\".\"M_VAKZINLOT\" SET \"USEFLG\" = :USEFLG WHERE \"PRDCD\" = :PRDCD AND \"LOTNO\" = :LOTNO",
+            db::Params().set("USEFLG", inUse ? 1 : 0).set("PRDCD", PRDCD).set("LOTNO", LOTNO));
     });
 }
 

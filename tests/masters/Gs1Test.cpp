@@ -108,9 +108,10 @@ TEST(Gs1, CheckDigitsOfTheCommonLengths)
         bool valid;
     };
     const Case cases[] = {
-        {"04987123456784", true}, {"4987123456784", true}, {"04987123456785", false}, {"4987123456783", false},
-        {"96385074", true},       {"96385075", false},     {"036000291452", true},    {"036000291453", false},
-        {"", false},              {"123456789", false}, {"0498712345678X", false},
+        {"04987123456784", true}, {"4987123456784", true},   {"04987123456785", false},
+        {"4987123456783", false}, {"96385074", true},        {"96385075", false},
+        {"036000291452", true},   {"036000291453", false},   {"", false},
+        {"123456789", false},     {"0498712345678X", false},
     };
     for (const Case& c : cases) EXPECT_EQ(rimo::hasValidCheckDigit(c.digits), c.valid) << c.digits;
 }
