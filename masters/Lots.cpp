@@ -138,7 +138,7 @@ std::vector<Lot> Lots::lotsOf(int PRDCD)
 std::optional<Lot> Lots::lot(int PRDCD, const std::string& LOTNO)
 {
     const auto r = db_.exec(std::string(kLotColumns) + "WHERE L.\"PRDCD\" = :PRDCD AND L.\"LOTNO\" = :LOTNO",
-                            db::Params().set("PRDCD", PRDCD).set("LOTNO", LOTNO));
+                            db::Params().set("PRDCD", PRDCD).set("LOTNO", lotNumber(LOTNO)));
     if (r.empty()) return std::nullopt;
     return lotOf(r[0]);
 }

@@ -60,6 +60,7 @@ public:
     std::vector<Lot> lots(bool includeRetired);
     // The lots of one product, retired ones too, by expiry.
     std::vector<Lot> lotsOf(int PRDCD);
+    // The lot of that number (read as it is stored: see addLot).
     std::optional<Lot> lot(int PRDCD, const std::string& LOTNO);
     // The lots of vaccine WCD in use and not expired on `day`, earliest
     // expiry first.
@@ -68,7 +69,9 @@ public:
     // Adds the product (PRDCD 0: the next free code) or changes it, after
     // the checks; the product's code, or nullopt after a warning.
     std::optional<int> saveProduct(const Product& p);
-    // Registers a lot in use, after the checks; false after a warning.
+    // Registers a lot in use, after the checks; false after a warning. The
+    // number is stored without blanks around it and with full-width letters
+    // and digits in ASCII, so that a typed number matches a scanned one.
     bool addLot(int PRDCD, const std::string& LOTNO, Date EXPDTE);
     // Retires the lot (no longer offered) or puts it back in use; false
     // after a warning.

@@ -50,7 +50,8 @@ TEST_F(LotsTest, ProductsAreCheckedAndSaved)
     EXPECT_EQ(all[0].GTIN, kGtinHib);
     EXPECT_EQ(all[1].GTIN, "");
     EXPECT_EQ(all[1].MAKER, "");
-    EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"M_VAKZINPRD\" WHERE \"GTIN\" IS NULL AND \"MAKER\" IS NULL"), 1);
+    EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"M_VAKZINPRD\" WHERE \"GTIN\" IS NULL AND \"MAKER\" IS NULL"),
+              1);
     // The audit trail names the screen's operation.
     EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"D_AUDIT\" WHERE \"TBLNM\" = 'M_VAKZINPRD'"
                        " AND \"OPNM\" = 'マスタ保存（製品・ロットメンテ）'"),
@@ -73,7 +74,8 @@ TEST_F(LotsTest, ProductsAreCheckedAndSaved)
         {{0, 10, "名", "", 5, ""}, "投与経路を選択し直してください。"},
         {{0, 10, "名", "", -1, ""}, "投与経路を選択し直してください。"},
         {{0, 10, "名", "", 0, "12345"}, "ＧＴＩＮは14桁の数字で入力してください（13桁のJANコードも入力できます）。"},
-        {{0, 10, "名", "", 0, "0498712345678A"}, "ＧＴＩＮは14桁の数字で入力してください（13桁のJANコードも入力できます）。"},
+        {{0, 10, "名", "", 0, "0498712345678A"},
+         "ＧＴＩＮは14桁の数字で入力してください（13桁のJANコードも入力できます）。"},
         {{0, 10, "名", "", 0, "04987123456785"}, "ＧＴＩＮのチェックデジットが正しくありません。"},
         {{0, 10, "名", "", 0, "4987123456783"}, "ＧＴＩＮのチェックデジットが正しくありません。"},
         {{0, 10, "名", "", 0, kGtinMr}, "このＧＴＩＮは他の製品（ＭＲ製品）に登録されています。"},
@@ -231,14 +233,34 @@ TEST_F(LotsTest, TheLotFieldOfARecordingResolvesScansAndTypedNumbers)
         {"scan of an unknown lot, Yes", "]d201" + kGtinHib + "17280200" + "10H777" + GS, 10, true, 1, "H777",
          "ロットH777（ヒブ製品Ａ、有効期限 2028/02/29）は未登録です。登録しますか？"},
         {"the lot now known", "01" + kGtinHib + "17280200" + "10H777", 10, {}, 1, "H777", ""},
-        {"scan of an unknown product", "01" + std::string("04987999888771") + "17270331" + "10Z1", 10, {}, 0, "",
+        {"scan of an unknown product",
+         "01" + std::string("04987999888771") + "17270331" + "10Z1",
+         10,
+         {},
+         0,
+         "",
          "このバーコードの製品は登録されていません。（GTIN 04987999888771）"},
-        {"scan without lot", "01" + kGtinHib + "17270331", 10, {}, 0, "",
+        {"scan without lot",
+         "01" + kGtinHib + "17270331",
+         10,
+         {},
+         0,
+         "",
          "このバーコードにはロット番号または有効期限が含まれていません。"},
-        {"scan without expiry", "01" + kGtinHib + "10H001", 10, {}, 0, "",
+        {"scan without expiry",
+         "01" + kGtinHib + "10H001",
+         10,
+         {},
+         0,
+         "",
          "このバーコードにはロット番号または有効期限が含まれていません。"},
         {"scan of another vaccine's lot, as it is", "01" + kGtinMr + "17270531" + "10M001", 10, {}, 3, "M001", ""},
-        {"barcode misread", "01" + kGtinHib.substr(0, 13) + "0" + "17270331" + "10H001", 10, {}, 0, "",
+        {"barcode misread",
+         "01" + kGtinHib.substr(0, 13) + "0" + "17270331" + "10H001",
+         10,
+         {},
+         0,
+         "",
          "バーコードを読み取れませんでした。もう一度読み取るか、ロット番号を入力してください。"},
         {"typed lot of this vaccine", "H001", 10, {}, 1, "H001", ""},
         {"typed in full width", "Ｈ００１", 10, {}, 1, "H001", ""},
@@ -246,7 +268,14 @@ TEST_F(LotsTest, TheLotFieldOfARecordingResolvesScansAndTypedNumbers)
         {"a number of two vaccines: this vaccine's", "SHARED", 10, {}, 2, "SHARED", ""},
         {"a number of two vaccines: the other's", "SHARED", 50, {}, 3, "SHARED", ""},
         {"unknown typed lot", "X999", 10, {}, 0, "", "ロットX999は登録されていません。"},
-        {"typed with a control character", "H\x1b" "001", 10, {}, 0, "", "ロット番号に制御文字が含まれています。"},
+        {"typed with a control character",
+         "H\x1b"
+         "001",
+         10,
+         {},
+         0,
+         "",
+         "ロット番号に制御文字が含まれています。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
