@@ -22,12 +22,9 @@ nlohmann::json lotJson(const Lot& l)
 
 nlohmann::json productJson(const Product& p)
 {
-    return {{"PRDCD", p.PRDCD},
-            {"WCD", p.WCD},
-            {"PRDNM", p.PRDNM},
-            {"MAKER", textOrNull(p.MAKER)},
-            {"ROUTE", p.ROUTE},
-            {"GTIN", textOrNull(p.GTIN)},
+    return {{"PRDCD", p.PRDCD}, {"WCD", p.WCD},
+            {"PRDNM", p.PRDNM}, {"MAKER", textOrNull(p.MAKER)},
+            {"ROUTE", p.ROUTE}, {"GTIN", textOrNull(p.GTIN)},
             {"WNAME", p.WNAME}};
 }
 
@@ -72,8 +69,7 @@ void addLotsCommand(CLI::App& app, Context& ctx, Runner& run)
                 for (const Lot& l : master.lots(list->all)) {
                     if (list->wcdGiven->count() > 0 && l.WCD != list->wcd) continue;
                     rows.push_back(lotJson(l));
-                    out.addRow({std::to_string(l.PRDCD), l.LOTNO, l.EXPDTE.iso(), useText(l.USEFLG), l.PRDNM,
-                                l.WNAME});
+                    out.addRow({std::to_string(l.PRDCD), l.LOTNO, l.EXPDTE.iso(), useText(l.USEFLG), l.PRDNM, l.WNAME});
                 }
                 out.data()["rows"] = std::move(rows);
                 return true;
@@ -116,7 +112,9 @@ void addLotsCommand(CLI::App& app, Context& ctx, Runner& run)
         p.GTIN = product->gtin;
         if (!product->route.empty()) {
             const auto route = routeCode(product->route);
-            if (!route) throw CLI::ValidationError("--route", "投与経路は 皮下・筋肉内・経口・経皮 のいずれかで指定してください");
+            if (!route)
+                throw CLI::ValidationError("--route",
+                                           "投与経路は 皮下・筋肉内・経口・経皮 のいずれかで指定してください");
             p.ROUTE = *route;
         }
         run = [&ctx, p] {
@@ -151,18 +149,16 @@ void addLotsCommand(CLI::App& app, Context& ctx, Runner& run)
     addCmd->callback([&ctx, &run, add] {
         struct Entry {
             std::optional<int> product;
-            std::string gtin, lot;
+            std::string gtin, gs1, lot;
             Date expiry;
-            bool scanned = false;
         } e;
         if (add->gs1Given->count() > 0) {
-            const auto code = parseGs1(add->gs1);
-            if (!code)
-                throw CLI::ValidationError("--gs1", "GS1 のバーコード文字列（(01)GTIN(17)有効期限(10)ロット番号）で指定してください");
-            e.gtin = code->gtin;
-            e.lot = code->lot;
-            e.expiry = code->expiry;
-            e.scanned = true;
+            // A text that is no barcode at all is a usage error; what the
+            // barcode names is checked against the masters.
+            if (!parseGs1(add->gs1))
+                throw CLI::ValidationError(
+                    "--gs1", "GS1 のバーコード文字列（(01)GTIN(17)有効期限(10)ロット番号）で指定してください");
+            e.gs1 = add->gs1;
         } else {
             if (add->productGiven->count() == 0 && add->gtinGiven->count() == 0)
                 throw CLI::ValidationError("--product", "製品を --product、--gtin、--gs1 のいずれかで指定してください");
@@ -175,13 +171,16 @@ void addLotsCommand(CLI::App& app, Context& ctx, Runner& run)
         }
         run = [&ctx, e] {
             return withLots(ctx, [&](Lots& master, Prompter& prompter, Output& out) {
-                if (e.scanned && (e.lot.empty() || e.expiry.isNull())) {
-                    prompter.message(MsgKind::Warning, Lots::kTitle,
-                                     "このバーコードにはロット番号または有効期限が含まれていません。");
-                    return false;
-                }
                 int PRDCD = e.product.value_or(0);
-                if (!e.product) {
+                std::string LOTNO = e.lot;
+                Date EXPDTE = e.expiry;
+                if (!e.gs1.empty()) {
+                    const auto package = master.readPackage(e.gs1);
+                    if (!package) return false;
+                    PRDCD = package->product.PRDCD;
+                    LOTNO = package->LOTNO;
+                    EXPDTE = package->EXPDTE;
+                } else if (!e.product) {
                     const auto p = master.productByGtin(e.gtin);
                     if (!p) {
                         prompter.message(MsgKind::Warning, Lots::kTitle,
@@ -190,11 +189,11 @@ void addLotsCommand(CLI::App& app, Context& ctx, Runner& run)
                     }
                     PRDCD = p->PRDCD;
                 }
-                if (!master.addLot(PRDCD, e.lot, e.expiry)) return false;
-                const auto added = master.lot(PRDCD, e.lot);
-                const Lot l = added.value_or(Lot{PRDCD, e.lot, e.expiry});
+                if (!master.addLot(PRDCD, LOTNO, EXPDTE)) return false;
+                const Lot l = master.lot(PRDCD, LOTNO).value_or(Lot{PRDCD, LOTNO, EXPDTE});
                 out.data()["row"] = lotJson(l);
-                out.addLine("ロット" + l.LOTNO + "（" + l.PRDNM + "、有効期限 " + l.EXPDTE.slashed() + "）を登録しました。");
+                out.addLine("ロット" + l.LOTNO + "（" + l.PRDNM + "、有効期限 " + l.EXPDTE.slashed()
+                            + "）を登録しました。");
                 return true;
             });
         };

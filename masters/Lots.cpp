@@ -269,27 +269,44 @@ bool Lots::setInUse(int PRDCD, const std::string& typedLot, bool inUse)
     });
 }
 
+std::optional<ScannedPackage> Lots::packageOf(const Gs1Code& code)
+{
+    if (code.lot.empty() || code.expiry.isNull()) {
+        warn("このバーコードにはロット番号または有効期限が含まれていません。");
+        return std::nullopt;
+    }
+    auto p = productByGtin(code.gtin);
+    if (!p) {
+        warn("このバーコードの製品は登録されていません。（GTIN " + code.gtin + "）");
+        return std::nullopt;
+    }
+    return ScannedPackage{std::move(*p), code.lot, code.expiry};
+}
+
+std::optional<ScannedPackage> Lots::readPackage(const std::string& text)
+{
+    const auto code = parseGs1(text);
+    if (!code) {
+        warn("バーコードを読み取れませんでした。もう一度読み取ってください。");
+        return std::nullopt;
+    }
+    return packageOf(*code);
+}
+
 std::optional<Lot> Lots::resolveEntry(const std::string& text, int WCD)
 {
     if (trimmed(text).empty()) return std::nullopt;
 
     if (const auto code = parseGs1(text)) {
-        if (code->lot.empty() || code->expiry.isNull()) {
-            warn("このバーコードにはロット番号または有効期限が含まれていません。");
-            return std::nullopt;
-        }
-        const auto p = productByGtin(code->gtin);
-        if (!p) {
-            warn("このバーコードの製品は登録されていません。（GTIN " + code->gtin + "）");
-            return std::nullopt;
-        }
-        if (auto found = lot(p->PRDCD, code->lot)) return found;
+        const auto package = packageOf(*code);
+        if (!package) return std::nullopt;
+        if (auto found = lot(package->product.PRDCD, package->LOTNO)) return found;
         if (!prompter_.ask(MsgKind::Confirmation, title_,
-                           "ロット" + code->lot + "（" + p->PRDNM + "、有効期限 " + code->expiry.slashed()
-                               + "）は未登録です。登録しますか？"))
+                           "ロット" + package->LOTNO + "（" + package->product.PRDNM + "、有効期限 "
+                               + package->EXPDTE.slashed() + "）は未登録です。登録しますか？"))
             return std::nullopt;
-        if (!addLot(p->PRDCD, code->lot, code->expiry)) return std::nullopt;
-        return lot(p->PRDCD, code->lot);
+        if (!addLot(package->product.PRDCD, package->LOTNO, package->EXPDTE)) return std::nullopt;
+        return lot(package->product.PRDCD, package->LOTNO);
     }
 
     const std::string LOTNO = lotNumber(text);

@@ -37,6 +37,16 @@ const char* routeName(int route);
 // The code of a route's name; nullopt for an unknown name.
 std::optional<int> routeCode(const std::string& name);
 
+// What the barcode of a package names: its product, found by GTIN, the lot
+// number and the expiry.
+struct Gs1Code;
+
+struct ScannedPackage {
+    Product product;
+    std::string LOTNO;
+    Date EXPDTE;
+};
+
 // The products and their lots: lists, checks and writes, and what the lot
 // field of a recording holds (a scanned barcode or a typed lot number).
 class Lots {
@@ -78,6 +88,10 @@ public:
     bool retireLot(int PRDCD, const std::string& LOTNO) { return setInUse(PRDCD, LOTNO, false); }
     bool setInUse(int PRDCD, const std::string& LOTNO, bool inUse);
 
+    // The package a scanned barcode names; nullopt after a warning (no
+    // barcode, no lot number or expiry in it, or an unknown product).
+    std::optional<ScannedPackage> readPackage(const std::string& text);
+
     // What the lot field of a recording holds, for a dose of vaccine WCD: a
     // scanned barcode (its product found by GTIN; an unknown lot of a known
     // product is registered when the user agrees) or a typed lot number (a
@@ -88,6 +102,7 @@ public:
 
 private:
     void warn(const std::string& text);
+    std::optional<ScannedPackage> packageOf(const Gs1Code& code);
     // Runs the statements as one transaction named for the audit trail; on a
     // failure nothing stays, the detail goes to the log and `failure` (with
     // the reason the user can act on) is shown. True when written.

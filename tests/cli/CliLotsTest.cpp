@@ -31,7 +31,8 @@ protected:
 TEST_F(CliLots, ProductsAndLotsAreAddedListedAndRetired)
 {
     // Products: the code comes out of the command.
-    auto j = json("lots add-product --wcd 10 --name ヒブ製品 --maker メーカーＡ --route 筋肉内 --gtin 4987123456784", 0);
+    auto j = json("lots add-product --wcd 10 --name ヒブ製品 --maker メーカーＡ --route 筋肉内 --gtin 4987123456784",
+                  0);
     EXPECT_TRUE(j["ok"]);
     EXPECT_EQ(j["PRDCD"], 1);
     j = json("lots add-product --wcd 50 --name ＭＲ製品", 0);
@@ -39,8 +40,13 @@ TEST_F(CliLots, ProductsAndLotsAreAddedListedAndRetired)
     j = json("lots products", 0);
     ASSERT_EQ(j["rows"].size(), 2u);
     EXPECT_EQ(j["rows"][0],
-              (nlohmann::json{{"PRDCD", 1}, {"WCD", 10}, {"PRDNM", "ヒブ製品"}, {"MAKER", "メーカーＡ"}, {"ROUTE", 2},
-                              {"GTIN", "04987123456784"}, {"WNAME", "ヒブワクチン"}}));
+              (nlohmann::json{{"PRDCD", 1},
+                              {"WCD", 10},
+                              {"PRDNM", "ヒブ製品"},
+                              {"MAKER", "メーカーＡ"},
+                              {"ROUTE", 2},
+                              {"GTIN", "04987123456784"},
+                              {"WNAME", "ヒブワクチン"}}));
     EXPECT_EQ(j["rows"][1]["MAKER"], nullptr);
     EXPECT_EQ(j["rows"][1]["GTIN"], nullptr);
     EXPECT_EQ(j["rows"][1]["ROUTE"], 0);
@@ -51,8 +57,14 @@ TEST_F(CliLots, ProductsAndLotsAreAddedListedAndRetired)
     j = json("lots add --gtin 04987123456784 --lot H001 --expiry 2027-03-31", 0);
     EXPECT_EQ(j["row"]["PRDCD"], 1);
     j = json("lots add --gs1 " + shellQuoted("]d201049871234567841728020010H002\x1d"), 0);
-    EXPECT_EQ(j["row"], (nlohmann::json{{"PRDCD", 1}, {"LOTNO", "H002"}, {"EXPDTE", "2028-02-29"}, {"USEFLG", 1},
-                                        {"PRDNM", "ヒブ製品"}, {"WCD", 10}, {"WNAME", "ヒブワクチン"}}));
+    EXPECT_EQ(j["row"],
+              (nlohmann::json{{"PRDCD", 1},
+                              {"LOTNO", "H002"},
+                              {"EXPDTE", "2028-02-29"},
+                              {"USEFLG", 1},
+                              {"PRDNM", "ヒブ製品"},
+                              {"WCD", 10},
+                              {"WNAME", "ヒブワクチン"}}));
     j = json("lots add --gs1 " + shellQuoted("(01)04987123456784(17)260930(10)H000"), 0);
     EXPECT_EQ(j["row"]["EXPDTE"], "2026-09-30");
 
@@ -88,7 +100,8 @@ TEST_F(CliLots, RefusalsAndUsageErrors)
     };
     const Refusal refusals[] = {
         {"lots add-product --wcd 999 --name 製品", "ワクチンコード999はワクチンマスタに登録されていません。"},
-        {"lots add-product --wcd 10 --name 製品 --gtin 04987123456785", "ＧＴＩＮのチェックデジットが正しくありません。"},
+        {"lots add-product --wcd 10 --name 製品 --gtin 04987123456785",
+         "ＧＴＩＮのチェックデジットが正しくありません。"},
         {"lots add-product --wcd 20 --name 製品 --gtin 04987123456784",
          "このＧＴＩＮは他の製品（ヒブ製品）に登録されています。"},
         {"lots add --product 1 --lot H001 --expiry 2027-04-30", "ロットH001はこの製品に登録済みです。"},

@@ -299,3 +299,38 @@ TEST_F(LotsTest, TheLotFieldOfARecordingResolvesScansAndTypedNumbers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LotsTest, AScannedPackageNamesItsProductLotAndExpiry)
+{
+    addProducts();
+    Lots lots(db(), prompter);
+    const auto package = lots.readPackage("]d201" + kGtinMr + "17270500" + "10M123");
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->product.PRDCD, 3);
+    EXPECT_EQ(package->product.PRDNM, "ＭＲ製品");
+    EXPECT_EQ(package->LOTNO, "M123");
+    EXPECT_EQ(package->EXPDTE, day("2027-05-31"));
+    EXPECT_TRUE(prompter.records().empty());
+
+    struct Case {
+        std::string text;
+        const char* message;
+    };
+    const Case refusals[] = {
+        {"M123", "バーコードを読み取れませんでした。もう一度読み取ってください。"},
+        {"01" + kGtinMr.substr(0, 13) + "9" + "17270500" + "10M123",
+         "バーコードを読み取れませんでした。もう一度読み取ってください。"},
+        {"01" + kGtinMr + "10M123", "このバーコードにはロット番号または有効期限が含まれていません。"},
+        {"(01)04987999888771(17)270531(10)Z", "このバーコードの製品は登録されていません。（GTIN 04987999888771）"},
+    };
+    for (const Case& c : refusals) {
+        EXPECT_FALSE(lots.readPackage(c.text).has_value()) << c.message;
+        EXPECT_EQ(prompter.lastText(), c.message);
+    }
+    // Reading writes nothing.
+    EXPECT_EQ(count("M_VAKZINLOT"), 0);
+}
+
+} // namespace
