@@ -103,8 +103,8 @@ TFrmMntLot::TFrmMntLot(AppContext& ctx, QWidget* parent) : TFrmBase(parent), ctx
     cmbRoute->addItem(QStringLiteral("（未設定）"), 0);
     for (int route = 1; route <= 4; ++route) cmbRoute->addItem(QString::fromUtf8(routeName(route)), route);
     cmbRoute->setFixedWidth(130);
-    edtGtin = textField(pnlClient, "edtGtin", 14, "包装のバーコードのＧＴＩＮ（14桁、13桁のJANコードも可）を入力してください。",
-                        false);
+    edtGtin = textField(pnlClient, "edtGtin", 14,
+                        "包装のバーコードのＧＴＩＮ（14桁、13桁のJANコードも可）を入力してください。", false);
     edtGtin->setFixedWidth(150);
     bbtnNewPrd = makeButton(QStringLiteral("　新　規"), QString(), pnlClient);
     bbtnNewPrd->setObjectName(QStringLiteral("bbtnNewPrd"));
@@ -348,8 +348,7 @@ void TFrmMntLot::bbtnAddLotClick()
 {
     if (!lots_.addLot(editing_, edtLotNo->text().toStdString(), dtpExpiry->date())) {
         if (editing_ == 0) return dbgPrd->setFocus();
-        if (trimmed(edtLotNo->text().toStdString()).empty() || !dtpExpiry->date().isNull())
-            return edtLotNo->setFocus();
+        if (trimmed(edtLotNo->text().toStdString()).empty() || !dtpExpiry->date().isNull()) return edtLotNo->setFocus();
         return dtpExpiry->setFocus();
     }
     const auto added = lots_.lot(editing_, edtLotNo->text().toStdString());
