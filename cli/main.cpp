@@ -70,6 +70,7 @@ int main(int argc, char** argv)
     addPlanCustomCommand(app, ctx, run);
     addPlanSingleCommand(app, ctx, run);
     addMastersCommand(app, ctx, run);
+    addLotsCommand(app, ctx, run);
     requireDecimalNumbers(app);
     japaneseHelp(app);
 

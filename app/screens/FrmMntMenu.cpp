@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "masters/FrmMntCaln.h"
+#include "masters/FrmMntLot.h"
 #include "masters/FrmMntUser.h"
 #include "masters/FrmMntVakPtn.h"
 #include "masters/FrmMntVakzin.h"
@@ -29,15 +30,16 @@ TFrmMntMenu::TFrmMntMenu(AppContext& context, QWidget* parent) : TFrmBase(parent
     bbtn03 = menuButton(QStringLiteral("ワクチン種別メンテ"), "bbtn03");
     bbtn04 = menuButton(QStringLiteral("ワクチンマスタメンテ"), "bbtn04");
     bbtn05 = menuButton(QStringLiteral("ワクチンパターンメンテ"), "bbtn05");
+    bbtn08 = menuButton(QStringLiteral("製品・ロットメンテ"), "bbtn08");
 
     auto* grid = new QGridLayout(pnlClient);
     grid->setContentsMargins(24, 20, 24, 20);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(14);
     QPushButton* const left[] = {bbtn01, bbtn02, bbtn06, bbtn07};
-    QPushButton* const right[] = {bbtn03, bbtn04, bbtn05};
+    QPushButton* const right[] = {bbtn03, bbtn04, bbtn05, bbtn08};
     for (int r = 0; r < 4; ++r) grid->addWidget(left[r], r, 0);
-    for (int r = 0; r < 3; ++r) grid->addWidget(right[r], r, 1);
+    for (int r = 0; r < 4; ++r) grid->addWidget(right[r], r, 1);
     grid->setRowStretch(4, 1);
 
     // Each button opens its screen modally and frees it when it closes.
@@ -55,6 +57,7 @@ TFrmMntMenu::TFrmMntMenu(AppContext& context, QWidget* parent) : TFrmBase(parent
     opens(bbtn03, std::type_identity<TFrmMntVakzinsyu>{});
     opens(bbtn04, std::type_identity<TFrmMntVakzin>{});
     opens(bbtn05, std::type_identity<TFrmMntVakPtn>{});
+    opens(bbtn08, std::type_identity<TFrmMntLot>{});
 
     setFixedSize(520, kTitleHeight + 4 * 44 + 3 * 14 + 40 + kBandHeight);
 }

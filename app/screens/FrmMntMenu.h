@@ -20,6 +20,7 @@ public:
     QPushButton* bbtn03; // ワクチン種別メンテ
     QPushButton* bbtn04; // ワクチンマスタメンテ
     QPushButton* bbtn05; // ワクチンパターンメンテ
+    QPushButton* bbtn08; // 製品・ロットメンテ
 
 private:
     QPushButton* menuButton(const QString& caption, const char* name);

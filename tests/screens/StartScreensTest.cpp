@@ -217,10 +217,12 @@ TEST(MainMenu, EveryEntryOpensItsScreen)
         EXPECT_EQ(mnt->title(), QStringLiteral("メンテナンスメニュー"));
         EXPECT_EQ(mnt->bbtnClose->text(), QStringLiteral(" 閉じる"));
         for (QPushButton* b :
-             {mnt->bbtn01, mnt->bbtn02, mnt->bbtn06, mnt->bbtn07, mnt->bbtn03, mnt->bbtn04, mnt->bbtn05})
+             {mnt->bbtn01, mnt->bbtn02, mnt->bbtn06, mnt->bbtn07, mnt->bbtn03, mnt->bbtn04, mnt->bbtn05, mnt->bbtn08})
             EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
         EXPECT_LT(mnt->bbtn07->x(), mnt->bbtn03->x()); // two columns
         EXPECT_EQ(mnt->bbtn01->y(), mnt->bbtn03->y());
+        EXPECT_EQ(mnt->bbtn07->y(), mnt->bbtn08->y()); // four rows in each column
+        EXPECT_EQ(mnt->bbtn08->text(), QStringLiteral("製品・ロットメンテ"));
         // Sent to the menu itself: on a busy machine it may not have the
         // focus yet, and an Escape sent elsewhere would leave it open.
         QTest::keyClick(mnt, Qt::Key_Escape);

@@ -20,6 +20,7 @@
 #include "masters/FrmMntCaln.h"
 #include "masters/FrmMntDYSC.h"
 #include "masters/FrmMntKanja.h"
+#include "masters/FrmMntLot.h"
 #include "masters/FrmMntUser.h"
 #include "masters/FrmMntVakPtn.h"
 #include "masters/FrmMntVakzin.h"
@@ -103,6 +104,7 @@ TEST_F(WindowFit, EveryWindowFitsA1024By768Desktop)
         {"TFrmMntCaln", [&] { return std::make_unique<TFrmMntCaln>(*context); }},
         {"TFrmSetCaln", [&] { return std::make_unique<TFrmSetCaln>(*context); }},
         {"TFrmMntUser", [&] { return std::make_unique<TFrmMntUser>(*context); }},
+        {"TFrmMntLot", [&] { return std::make_unique<TFrmMntLot>(*context); }},
         {"TFrmPrnSC", [&] { return std::make_unique<print::TFrmPrnSC>(*context); }},
         {"TFrmPrnCaln", [&] { return std::make_unique<print::TFrmPrnCaln>(*context); }},
         {"TFrmPrnMi", [&] { return std::make_unique<print::TFrmPrnMi>(*context); }},
