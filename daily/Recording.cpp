@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "db/Failure.h"
 #include "db/Row.h"
+#include "masters/Gs1.h"
 
 namespace rimo {
 
@@ -126,7 +127,8 @@ std::optional<JissiRefusal> Recording::Func_CheckEntry(int KNO, int WCD, TrecJis
     if (birth && entry.JDTE < birth)
         return refuse("実施日が生年月日（" + birth.slashed() + "）より前です。", JissiField::Date);
 
-    entry.LOTNO = trimmed(entry.LOTNO);
+    // Typed with the input method on, a lot number comes in full width.
+    entry.LOTNO = trimmed(halfWidthAscii(entry.LOTNO));
     if (entry.LOTNO.empty()) {
         entry.PRDCD = 0;
         entry.PRDNM.clear();

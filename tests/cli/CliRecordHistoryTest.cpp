@@ -19,8 +19,10 @@ protected:
         db::Database db(dsn());
         db.exec("INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\",\"PASSW\",\"USERNM\",\"RANK\",\"DOCFLG\")"
                 " VALUES ('dr1','x','医師一',2,1)");
-        db.exec("INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\",\"WCD\",\"PRDNM\",\"ROUTE\") VALUES (1,10,'製品甲',1)");
-        db.exec("INSERT INTO \"RIMO\".\"M_VAKZINLOT\" (\"PRDCD\",\"LOTNO\",\"EXPDTE\") VALUES (1,'A001',DATE '2099-12-31')");
+        db.exec(
+            "INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\",\"WCD\",\"PRDNM\",\"ROUTE\") VALUES (1,10,'製品甲',1)");
+        db.exec("INSERT INTO \"RIMO\".\"M_VAKZINLOT\" (\"PRDCD\",\"LOTNO\",\"EXPDTE\") VALUES (1,'A001',DATE "
+                "'2099-12-31')");
     }
     static std::string& dsn()
     {
@@ -138,4 +140,33 @@ TEST_F(CliRecordHistory, EachKindOfWriteNamesItsOperationAndUser)
         EXPECT_NE(row.find("|dr1|"), std::string::npos) << c.command << ": " << row;
         if (c.table) EXPECT_EQ(row.substr(row.rfind('|') + 1), c.table) << c.command;
     }
+}
+
+TEST_F(CliRecordHistory, APackageBarcodeNamesTheLotAndAddsAnUnknownOneOnYes)
+{
+    {
+        // Schedule 900 of patient 9, whatever the other tests did to the masters.
+        db::Database db(dsn());
+        db.exec("UPDATE \"RIMO\".\"M_VAKZINPRD\" SET \"GTIN\" = '04987000000017' WHERE \"PRDCD\" = 1");
+        db.exec(
+            "INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"NAME\",\"BIRTH\") VALUES (9,'読取 三郎',DATE '2024-04-01')");
+        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (900,9,0)");
+        db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"WPTN\")"
+                " VALUES (900,10,1,DATE '2024-06-01',0,10)");
+    }
+    const std::string dose = "record --kno 900 --wcd 10 --rno 1 --date 2024-06-01 --gs1 ";
+
+    // An unknown product; an unknown lot of a known product, refused
+    // without --yes and added with it (expiry day 00: the month's end).
+    const auto unknown = rimo(dose + "'0104987000000024172612311099X'");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.out.find("このバーコードの製品は登録されていません。"), std::string::npos) << unknown.out;
+    EXPECT_EQ(rimo(dose + "'01049870000000171726120010B777'").status, 1);
+    EXPECT_EQ(value("SELECT count(*) FROM \"RIMO\".\"M_VAKZINLOT\" WHERE \"LOTNO\" = 'B777'"), "0");
+    const auto added = rimo("--yes " + dose + "'01049870000000171726120010B777' --json");
+    ASSERT_EQ(added.status, 0) << added.out;
+    EXPECT_EQ(nlohmann::json::parse(added.out)["LOTNO"], "B777");
+    EXPECT_EQ(value("SELECT TO_CHAR(\"EXPDTE\", 'YYYY-MM-DD') FROM \"RIMO\".\"M_VAKZINLOT\" WHERE \"LOTNO\" = 'B777'"),
+              "2026-12-31");
+    EXPECT_EQ(value("SELECT \"LOTNO\" FROM \"RIMO\".\"D_VAKZINREC\" ORDER BY \"RECNO\" DESC LIMIT 1"), "B777");
 }
