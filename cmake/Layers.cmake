@@ -5,7 +5,7 @@
 # widgets, cursors, prompter and style, below every subsystem's screens) and
 # app/screens/ (the shell's menus and dialogs); everything else is logic.
 
-set(RIMO_SUBSYSTEMS app schedule daily masters print backup setup)
+set(RIMO_SUBSYSTEMS app schedule daily masters print backup setup reports)
 
 # --- core: dates, eras, widths, settings file, prompting interface -------
 file(GLOB RIMO_CORE_SOURCES CONFIGURE_DEPENDS core/*.cpp)
