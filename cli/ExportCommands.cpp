@@ -24,8 +24,8 @@ void addExportCommands(CLI::App& app, Context& ctx, Runner& run)
         std::string from, to, file;
     };
     auto opts = std::make_shared<Options>();
-    auto* cmd = group.add_subcommand(
-        "fhir", "接種記録を FHIR R4 の Bundle（JSON）で書き出します（-o を省くと標準出力）");
+    auto* cmd = group.add_subcommand("fhir",
+                                     "接種記録を FHIR R4 の Bundle（JSON）で書き出します（-o を省くと標準出力）");
     auto* patient = cmd->add_option("--patient", opts->patient, "患者番号（この患者の接種すべて）");
     auto* from = cmd->add_option("--from", opts->from, "期間の開始日 yyyy-mm-dd（この期間に接種した全患者）");
     auto* to = cmd->add_option("--to", opts->to, "期間の終了日 yyyy-mm-dd");

@@ -79,8 +79,9 @@ std::string moment(const DateTime& t)
 json humanName(const std::string& stored, const char* representation)
 {
     const std::string name = clean(stored);
-    json out = {{"extension", json::array({{{"url", "http://hl7.org/fhir/StructureDefinition/iso21090-EN-representation"},
-                                            {"valueCode", representation}}})},
+    json out = {{"extension",
+                 json::array({{{"url", "http://hl7.org/fhir/StructureDefinition/iso21090-EN-representation"},
+                               {"valueCode", representation}}})},
                 {"use", "official"}};
     size_t width = 0, at = 0;
     while (at < name.size() && !isBlankAt(name, at, &width)) ++at;
@@ -136,9 +137,10 @@ json route(int code)
                                                 {4, {"TRNSDERM", "Transdermal", "経皮"}}};
     const auto it = routes.find(code);
     if (it == routes.end()) return nullptr;
-    return {{"coding", json::array({{{"system", "http://terminology.hl7.org/CodeSystem/v3-RouteOfAdministration"},
-                                     {"code", it->second.code},
-                                     {"display", it->second.display}}})},
+    return {{"coding",
+             json::array({{{"system", "http://terminology.hl7.org/CodeSystem/v3-RouteOfAdministration"},
+                           {"code", it->second.code},
+                           {"display", it->second.display}}})},
             {"text", it->second.text}};
 }
 
@@ -154,16 +156,15 @@ json immunizationResource(const GivenDose& d, const std::string& patientUrl)
     if (d.RECNO > 0)
         r["identifier"] = json::array({{{"system", kFhirRecordSystem}, {"value", std::to_string(d.RECNO)}}});
     r["status"] = d.cancelled ? "entered-in-error" : "completed";
+    const std::string vaccineName = clean(d.WNAME);
     json coding = {{"system", kFhirVaccineSystem}, {"code", std::to_string(d.WCD)}};
-    json vaccine = json::object();
-    if (const auto name = clean(d.WNAME); !name.empty()) {
-        coding["display"] = name;
-        vaccine["text"] = name;
-    }
-    vaccine["coding"] = json::array({coding});
+    if (!vaccineName.empty()) coding["display"] = vaccineName;
+    json vaccine = {{"coding", json::array({coding})}};
+    if (!vaccineName.empty()) vaccine["text"] = vaccineName;
     r["vaccineCode"] = vaccine;
     json patient = {{"reference", patientUrl}, {"type", "Patient"}};
-    if (const auto name = clean(d.NAME); !name.empty()) patient["display"] = name;
+    // The name as the Patient entry writes it (one half-width blank).
+    if (!clean(d.NAME).empty()) patient["display"] = humanName(d.NAME, "IDE")["text"];
     r["patient"] = patient;
     r["occurrenceDateTime"] = d.JDTE.iso();
     if (d.recorded && d.RECDTM.date) r["recorded"] = moment(d.RECDTM);
@@ -177,18 +178,21 @@ json immunizationResource(const GivenDose& d, const std::string& patientUrl)
     if (auto way = route(d.ROUTE); !way.is_null()) r["route"] = way;
     const std::string doctor = clean(d.DOCNM).empty() ? clean(d.DOCID) : clean(d.DOCNM);
     if (!doctor.empty())
-        r["performer"] = json::array({{{"function", {{"coding", json::array({{{"system", "http://terminology.hl7.org/"
-                                                                                          "CodeSystem/v2-0443"},
-                                                                               {"code", "AP"},
-                                                                               {"display", "Administering Provider"}}})}}},
+        r["performer"] = json::array({{{"function",
+                                        {{"coding",
+                                          json::array({{{"system",
+                                                         "http://terminology.hl7.org/"
+                                                         "CodeSystem/v2-0443"},
+                                                        {"code", "AP"},
+                                                        {"display", "Administering Provider"}}})}}},
                                        {"actor", {{"display", doctor}}}}});
     json notes = json::array();
     if (const auto biko = clean(d.BIKO, true); !biko.empty()) notes.push_back({{"text", biko}});
-    if (!d.recorded)
-        notes.push_back({{"text", "接種記録の導入前に実施済みとされた接種です。実施日は予定日です。"}});
+    if (!d.recorded) notes.push_back({{"text", "接種記録の導入前に実施済みとされた接種です。実施日は予定日です。"}});
     if (d.cancelled)
-        notes.push_back({{"text", "この接種記録は取り消されました" + (d.CANDTM.date ? "（" + moment(d.CANDTM) + "）" : "")
-                                      + "。"}});
+        notes.push_back(
+            {{"text",
+              "この接種記録は取り消されました" + (d.CANDTM.date ? "（" + moment(d.CANDTM) + "）" : "") + "。"}});
     if (!notes.empty()) r["note"] = notes;
     json dose = json::object();
     if (d.RNO > 0)

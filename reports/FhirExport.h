@@ -43,13 +43,13 @@ std::optional<FhirPatient> fhirPatient(db::Database& db, int id);
 // ("yyyy-mm-ddThh:mm:ss+09:00"); nothing else depends on when it runs.
 // Throws what the database throws.
 std::optional<nlohmann::ordered_json> fhirExport(db::Database& db, const FhirSelection& selection,
-                                         const std::string& timestamp);
+                                                 const std::string& timestamp);
 
 // The bundle itself, from rows already read: `patients` in the order given,
 // then the other patients of the doses (from the dose's own columns) by
 // number, then one Immunization per dose in the order of `doses`.
 nlohmann::ordered_json fhirBundle(std::vector<FhirPatient> patients, const std::vector<GivenDose>& doses,
-                          const std::string& timestamp);
+                                  const std::string& timestamp);
 
 // The moment of an export, "yyyy-mm-ddThh:mm:ss+09:00" in the
 // workstation's own time zone.

@@ -7,6 +7,9 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${RIMO_BUILD_DIR:-$ROOT/build}"
 "$ROOT/scripts/deps.sh"
+# The FHIR schema check runs under Node.js with the packages of tests/fhir
+# (locked in its package-lock.json).
+(cd "$ROOT/tests/fhir" && npm ci --no-audit --no-fund)
 "$ROOT/scripts/check-format.sh"
 "$ROOT/scripts/build.sh"
 (cd "$BUILD" && ctest --output-on-failure -j "$(nproc)")
