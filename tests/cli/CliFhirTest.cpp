@@ -3,6 +3,8 @@
 // writes and the command line's refusals.
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <vector>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -70,7 +72,8 @@ protected:
             " (700,10,2,DATE '2024-04-15',1,NULL,10),"
             " (700,10,3,DATE '2024-07-10',0,NULL,10),"
             " (800,10,1,DATE '2024-04-01',1,DATE '2024-04-02',10)",
-            "INSERT INTO \"RIMO\".\"D_VAKZINREC\" (\"RECNO\",\"KNO\",\"ID\",\"WCD\",\"RNO\",\"JDTE\",\"PRDCD\",\"LOTNO\","
+            "INSERT INTO \"RIMO\".\"D_VAKZINREC\" "
+            "(\"RECNO\",\"KNO\",\"ID\",\"WCD\",\"RNO\",\"JDTE\",\"PRDCD\",\"LOTNO\","
             "\"SITE\",\"DOCID\",\"BIKO\",\"RECUSER\",\"RECDTM\",\"CANFLG\",\"CANUSER\",\"CANDTM\") VALUES"
             " (1,700,7,10,1,DATE '2024-03-10',1,'A001','左上腕','dr1','発熱なし','dr1','2024-03-10 10:15:00+09',0,"
             "NULL,NULL),"
