@@ -7,6 +7,7 @@
 #include "core/Era.h"
 #include "db/Row.h"
 #include "masters/Gs1.h"
+#include "masters/Lots.h"
 
 namespace rimo::reports {
 
@@ -16,6 +17,16 @@ std::string normalisedLot(const std::string& text)
     const auto first = lot.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
     return lot.substr(first, lot.find_last_not_of(" \t") - first + 1);
+}
+
+LotQuery lotQueryOf(db::Database& db, Prompter& prompter, const std::string& text)
+{
+    const auto code = parseGs1(text);
+    if (!code) return {normalisedLot(text), std::nullopt};
+    LotQuery query{normalisedLot(code->lot), std::nullopt};
+    if (const auto product = Lots(db, prompter, kLotRecallTitle).productByGtin(code->gtin))
+        query.PRDCD = product->PRDCD;
+    return query;
 }
 
 LotRecall lotRecall(db::Database& db, const std::string& LOTNO, std::optional<int> PRDCD)
@@ -33,8 +44,8 @@ LotRecall lotRecall(db::Database& db, const std::string& LOTNO, std::optional<in
                               " ORDER BY L.\"PRDCD\"",
                               p);
     for (const auto& r : rows)
-        out.products.push_back({db::intOf(db::col(r, "PRDCD")), db::textOf(db::col(r, "PRDNM")),
-                                db::dateOf(db::col(r, "EXPDTE"))});
+        out.products.push_back(
+            {db::intOf(db::col(r, "PRDCD")), db::textOf(db::col(r, "PRDNM")), db::dateOf(db::col(r, "EXPDTE"))});
 
     GivenDoseFilter filter;
     filter.LOTNO = LOTNO;

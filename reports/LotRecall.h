@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Date.h"
+#include "core/Prompter.h"
 #include "db/Database.h"
 #include "reports/Csv.h"
 #include "reports/GivenDoses.h"
@@ -33,6 +34,15 @@ struct LotRecall {
 // The lot number as it is looked for: blanks around it dropped, full-width
 // letters and digits as ASCII (as the lot master keeps them).
 std::string normalisedLot(const std::string& text);
+
+// What the lot field holds: a typed lot number, or the barcode of a package
+// as a scanner types it (its lot, and its product when the GTIN is
+// registered). The lot is empty when the text holds none.
+struct LotQuery {
+    std::string LOTNO;
+    std::optional<int> PRDCD;
+};
+LotQuery lotQueryOf(db::Database& db, Prompter& prompter, const std::string& text);
 
 // The recall of a lot; the lot number must not be empty.
 LotRecall lotRecall(db::Database& db, const std::string& LOTNO, std::optional<int> PRDCD = std::nullopt);

@@ -62,8 +62,8 @@ std::vector<CsvLine> monthlyCsvLines(const MonthlyCounts& counts)
     const std::string month = isoMonthText(counts.year, counts.month);
     for (const MonthlyCount& c : counts.counts)
         for (const GivenDose& d : c.doses)
-            lines.push_back({month, std::to_string(c.WCD), c.WNAME, std::to_string(c.RNO), std::to_string(d.ID),
-                             d.NAME, d.JDTE.iso(), d.LOTNO, d.PRDNM, d.recorded ? "あり" : "なし"});
+            lines.push_back({month, std::to_string(c.WCD), c.WNAME, std::to_string(c.RNO), std::to_string(d.ID), d.NAME,
+                             d.JDTE.iso(), d.LOTNO, d.PRDNM, d.recorded ? "あり" : "なし"});
     return lines;
 }
 

@@ -32,11 +32,8 @@ print::Document monthlyCountsDocument(const MonthlyCounts& counts, const std::st
     for (const MonthlyCount& c : counts.counts) {
         ReportTable doses;
         doses.caption = c.WNAME + "　" + std::to_string(c.RNO) + "回　" + std::to_string(c.count()) + " 件";
-        doses.columns = {{250, "患者ID", Align::RC},
-                         {500, "氏名"},
-                         {300, "接種日", Align::CC},
-                         {350, "ロット"},
-                         {400, "製品名"}};
+        doses.columns = {
+            {250, "患者ID", Align::RC}, {500, "氏名"}, {300, "接種日", Align::CC}, {350, "ロット"}, {400, "製品名"}};
         for (const GivenDose& d : c.doses)
             doses.rows.push_back({std::to_string(d.ID), d.NAME, d.JDTE.slashed(), lotText(d), d.PRDNM});
         tables.push_back(std::move(doses));
