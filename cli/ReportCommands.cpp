@@ -84,8 +84,8 @@ int monthly(const Context& ctx, int year, int month, const FileOptions& files)
     if (!db) return out.finish(false, prompter);
     const reports::MonthlyCounts counts = reports::monthlyCounts(*db, year, month);
 
-    out.addLine("月別定期接種件数　" + reports::eraMonthText(year, month) + "（"
-                + reports::isoMonthText(year, month) + "）");
+    out.addLine("月別定期接種件数　" + reports::eraMonthText(year, month) + "（" + reports::isoMonthText(year, month)
+                + "）");
     nlohmann::json rows = nlohmann::json::array(), doses = nlohmann::json::array();
     for (const reports::MonthlyCount& c : counts.counts) {
         rows.push_back({{"WCD", c.WCD}, {"WNAME", c.WNAME}, {"RNO", c.RNO}, {"COUNT", c.count()}});

@@ -96,8 +96,7 @@ TFrmMonthlyCounts::TFrmMonthlyCounts(ui::AppContext& context, QWidget* parent)
     bbtnCsv->setObjectName(QStringLiteral("bbtnCsv"));
 
     connect(bbtnShow, &QPushButton::clicked, this, &TFrmMonthlyCounts::load);
-    connect(dbgCounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            &TFrmMonthlyCounts::showDoses);
+    connect(dbgCounts->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmMonthlyCounts::showDoses);
     connect(countsModel, &QAbstractItemModel::modelReset, this, &TFrmMonthlyCounts::showDoses);
     connect(dbgCounts, &ui::TDBGrid::sorted, this, &TFrmMonthlyCounts::showDoses);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmMonthlyCounts::bbtnPrintClick);
@@ -130,7 +129,8 @@ void TFrmMonthlyCounts::load()
     if (!dtpMonth->commit()) return;
     const Date month = dtpMonth->date();
     if (!month || !isReportMonth(month.year(), month.month())) {
-        prompter_.message(MsgKind::Warning, kMonthlyCountsTitle, "対象年月を1900年1月から2099年12月で入力してください。");
+        prompter_.message(MsgKind::Warning, kMonthlyCountsTitle,
+                          "対象年月を1900年1月から2099年12月で入力してください。");
         dtpMonth->setFocus();
         return;
     }
@@ -168,8 +168,8 @@ void TFrmMonthlyCounts::showDoses()
         const int index = countsModel->value(row, QStringLiteral("IDX")).toInt();
         if (index >= 0 && index < int(counts_.counts.size()))
             for (const GivenDose& d : counts_.counts[size_t(index)].doses)
-                rows.push_back({d.ID, QString::fromStdString(d.NAME), ui::gridDate(d.JDTE),
-                                QString::fromStdString(lotText(d))});
+                rows.push_back(
+                    {d.ID, QString::fromStdString(d.NAME), ui::gridDate(d.JDTE), QString::fromStdString(lotText(d))});
     }
     dosesModel->setRows({"ID", "NAME", "JDTE", "LOTNO"}, std::move(rows));
 }
@@ -199,8 +199,8 @@ void TFrmMonthlyCounts::bbtnPrintClick()
 void TFrmMonthlyCounts::bbtnCsvClick()
 {
     if (!current()) return;
-    const QString name = QStringLiteral("月別接種件数_%1.csv")
-                             .arg(QString::fromStdString(isoMonthText(counts_.year, counts_.month)));
+    const QString name =
+        QStringLiteral("月別接種件数_%1.csv").arg(QString::fromStdString(isoMonthText(counts_.year, counts_.month)));
     saveCsvAs(this, prompter_, kMonthlyCountsTitle, name, monthlyCsvLines(counts_));
 }
 

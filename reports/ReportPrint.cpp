@@ -112,9 +112,14 @@ private:
             const ReportColumn& c = t.columns[i];
             kit_.Line(x, x, y_, y2);
             const std::string text = i < cells.size() ? cells[i] : std::string();
-            print::fitFontSize(kit_, text, c.width - 2 * kCellPad, {10, 9, 8, 7, 6});
             const int x1 = x + kCellPad, x2 = x + c.width - kCellPad;
-            if (c.align == Align::RC)
+            print::fitFontSize(kit_, text, x2 - x1, {10, 9, 8, 7});
+            if (kit_.TextWidth(text) > x2 - x1) {
+                // A long address or name takes two smaller lines rather
+                // than being cut off (the CSV holds it whole).
+                kit_.FontSize(6.5);
+                kit_.StringListOut({text}, x1, x2, y_ + 3, y2, 27);
+            } else if (c.align == Align::RC)
                 kit_.TextRectRC(x1, x2, y_, y2, text);
             else if (c.align == Align::CC)
                 kit_.TextRectCC(x1, x2, y_, y2, text);
