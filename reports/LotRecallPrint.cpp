@@ -22,9 +22,9 @@ print::Document lotRecallDocument(const LotRecall& recall, const std::string& pr
     layout.printedAt = printedAt;
 
     ReportTable table;
-    table.columns = {{160, "患者ID", Align::RC}, {240, "氏名"},     {220, "カナ"},     {210, "生年月日", Align::CC},
+    table.columns = {{130, "患者ID", Align::RC}, {240, "氏名"},     {270, "カナ"},     {200, "生年月日", Align::CC},
                      {190, "郵便番号"},          {470, "住所"},     {230, "電話番号"}, {230, "携帯電話"},
-                     {210, "接種日", Align::CC}, {250, "ワクチン"}, {240, "製品名"}};
+                     {200, "接種日", Align::CC}, {250, "ワクチン"}, {240, "製品名"}};
     for (const GivenDose& d : recall.doses) {
         std::string address = d.ADR1;
         if (!d.ADR2.empty()) address += (address.empty() ? "" : " ") + d.ADR2;

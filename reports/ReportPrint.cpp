@@ -1,6 +1,7 @@
 #include "reports/ReportPrint.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <numeric>
 
 #include "print/PrintTexts.h"
@@ -32,6 +33,7 @@ public:
     {
         // A caption and headings never stay alone at the foot of a page.
         if (y_ + kCaption + 2 * kRow > bottom_ && y_ > kTableTop) newPage();
+        columnSizes(t);
         heading(t, false);
         for (size_t i = 0; i < t.rows.size(); ++i) {
             if (y_ + kRow > bottom_) {
@@ -113,7 +115,7 @@ private:
             kit_.Line(x, x, y_, y2);
             const std::string text = i < cells.size() ? cells[i] : std::string();
             const int x1 = x + kCellPad, x2 = x + c.width - kCellPad;
-            print::fitFontSize(kit_, text, x2 - x1, {10, 9, 8, 7});
+            kit_.FontSize(sizes_[i]);
             if (kit_.TextWidth(text) > x2 - x1) {
                 // A long address or name takes two smaller lines rather
                 // than being cut off (the CSV holds it whole).
@@ -133,6 +135,19 @@ private:
         y_ = y2;
     }
 
+    // One size for each column, so that the rows look alike: the largest at
+    // which every cell of the column fits, 7 pt at the least.
+    void columnSizes(const ReportTable& t)
+    {
+        sizes_.assign(t.columns.size(), 10);
+        for (const auto& cells : t.rows)
+            for (size_t i = 0; i < t.columns.size() && i < cells.size(); ++i) {
+                if (sizes_[i] <= 7) continue;
+                print::fitFontSize(kit_, cells[i], t.columns[i].width - 2 * kCellPad, {10, 9, 8, 7});
+                sizes_[i] = std::min(sizes_[i], kit_.font().size);
+            }
+    }
+
     static int tableWidth(const ReportTable& t)
     {
         return std::accumulate(t.columns.begin(), t.columns.end(), 0,
@@ -145,6 +160,7 @@ private:
     int page_ = 0;
     int y_ = kTableTop;
     int bottom_ = 0;
+    std::vector<double> sizes_;
 };
 
 print::Document flow(const ReportLayout& layout, const std::vector<ReportTable>& tables, int pages)

@@ -34,7 +34,10 @@ protected:
     // The files are kept after the run, to be looked at.
     static std::filesystem::path folder() { return std::filesystem::temp_directory_path() / "rimo-cli-report"; }
     static std::string file(const std::string& name) { return (folder() / name).string(); }
-    static test::CliRun rimo(const std::string& args) { return test::rimoCmd("--dsn " + shellQuoted(dsn()) + " " + args); }
+    static test::CliRun rimo(const std::string& args)
+    {
+        return test::rimoCmd("--dsn " + shellQuoted(dsn()) + " " + args);
+    }
     static nlohmann::json json(const std::string& args, int status)
     {
         const auto run = rimo(args + " --json");
@@ -62,11 +65,12 @@ TEST_F(CliReport, MonthlyPrintsTheCountsForPeople)
 {
     const auto run = rimo("report monthly --month 2026-11");
     ASSERT_EQ(run.status, 0) << run.out;
-    EXPECT_EQ(run.out, "月別定期接種件数　令和8年11月（2026-11）\n"
-                       "10\tヒブワクチン\t1回\t2件\n"
-                       "10\tヒブワクチン\t2回\t1件\n"
-                       "20\t小児用肺炎球菌（１３価）\t1回\t1件\n"
-                       "合計 4 件\n");
+    EXPECT_EQ(run.out,
+              "月別定期接種件数　令和8年11月（2026-11）\n"
+              "10\tヒブワクチン\t1回\t2件\n"
+              "10\tヒブワクチン\t2回\t1件\n"
+              "20\t小児用肺炎球菌（１３価）\t1回\t1件\n"
+              "合計 4 件\n");
 }
 
 TEST_F(CliReport, MonthlyJsonHasTheCountsAndTheDosesBehindThem)

@@ -69,7 +69,9 @@ TEST_F(Reports, MonthCountsRoutineDosesByDateGivenAndNeverTheCancelled)
     const MonthlyCounts nov = monthlyCounts(db(), 2026, 11);
     std::vector<std::string> counts;
     for (const MonthlyCount& c : nov.counts) counts.push_back(countText(c));
-    EXPECT_EQ(counts, (std::vector<std::string>{"10 ヒブワクチン 1 2", "10 ヒブワクチン 2 1", "20 小児用肺炎球菌（１３価） 1 1"}));
+    EXPECT_EQ(
+        counts,
+        (std::vector<std::string>{"10 ヒブワクチン 1 2", "10 ヒブワクチン 2 1", "20 小児用肺炎球菌（１３価） 1 1"}));
     EXPECT_EQ(nov.total, 4);
 
     // Behind each count its doses: the one given before the record existed
@@ -190,12 +192,17 @@ TEST(ReportCsv, FieldsAreQuotedOnlyWhenTheyMustBe)
         const char* field;
     };
     const Case cases[] = {
-        {"山田 太郎", "山田 太郎"},   {"", ""},
-        {"a,b", "\"a,b\""},         {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\r\nlines", "\"two\r\nlines\""}, {"lf\nonly", "\"lf\nonly\""},
+        {"山田 太郎", "山田 太郎"},
+        {"", ""},
+        {"a,b", "\"a,b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"lf\nonly", "\"lf\nonly\""},
     };
     for (const Case& c : cases) EXPECT_EQ(csvField(c.text), c.field) << c.text;
-    EXPECT_EQ(csvText({{"a", "b,c"}, {"1"}}), "\xEF\xBB\xBF" "a,\"b,c\"\r\n1\r\n");
+    EXPECT_EQ(csvText({{"a", "b,c"}, {"1"}}),
+              "\xEF\xBB\xBF"
+              "a,\"b,c\"\r\n1\r\n");
 }
 
 TEST_F(Reports, MonthlyCsvHasAHeaderAndOneLinePerDose)
@@ -205,11 +212,12 @@ TEST_F(Reports, MonthlyCsvHasAHeaderAndOneLinePerDose)
     ASSERT_TRUE(writeCsv(file.string(), monthlyCsvLines(monthlyCounts(db(), 2026, 11))));
     const std::string text = readFile(file);
     EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
-    EXPECT_EQ(text.substr(3), "年月,ワクチンコード,ワクチン名,回,患者ID,氏名,接種日,ロット,製品名,記録\r\n"
-                              "2026-11,10,ヒブワクチン,1,1,山田 太郎,2026-11-05,L100,\"ヒブ製品\"\"甲\"\", 0.5mL\",あり\r\n"
-                              "2026-11,10,ヒブワクチン,1,2,佐藤 花子,2026-11-12,L100,\"ヒブ製品\"\"甲\"\", 0.5mL\",あり\r\n"
-                              "2026-11,10,ヒブワクチン,2,1,山田 太郎,2026-11-20,,,なし\r\n"
-                              "2026-11,20,小児用肺炎球菌（１３価）,1,3,鈴木 一郎,2026-11-25,P200,肺炎球菌製品,あり\r\n");
+    EXPECT_EQ(text.substr(3),
+              "年月,ワクチンコード,ワクチン名,回,患者ID,氏名,接種日,ロット,製品名,記録\r\n"
+              "2026-11,10,ヒブワクチン,1,1,山田 太郎,2026-11-05,L100,\"ヒブ製品\"\"甲\"\", 0.5mL\",あり\r\n"
+              "2026-11,10,ヒブワクチン,1,2,佐藤 花子,2026-11-12,L100,\"ヒブ製品\"\"甲\"\", 0.5mL\",あり\r\n"
+              "2026-11,10,ヒブワクチン,2,1,山田 太郎,2026-11-20,,,なし\r\n"
+              "2026-11,20,小児用肺炎球菌（１３価）,1,3,鈴木 一郎,2026-11-25,P200,肺炎球菌製品,あり\r\n");
     // A new file is its owner's only; writing over it keeps the mode it has.
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
@@ -230,10 +238,12 @@ TEST_F(Reports, LotRecallCsvHasTheContactsOfEveryDose)
 {
     const auto lines = lotRecallCsvLines(lotRecall(db(), "P200"));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(csvLine(lines[0]), "患者ID,氏名,カナ,生年月日,郵便番号,住所1,住所2,電話番号,携帯電話,接種日,ワクチンコード,"
-                                 "ワクチン名,回,製品コード,製品名,ロット\r\n");
-    EXPECT_EQ(csvLine(lines[2]), "3,鈴木 一郎,スズキ イチロウ,2024-09-30,160-0003,東京都新宿区新宿3-3,コーポ3F,,"
-                                 "080-3333-3333,2026-11-25,20,小児用肺炎球菌（１３価）,1,2,肺炎球菌製品,P200\r\n");
+    EXPECT_EQ(csvLine(lines[0]),
+              "患者ID,氏名,カナ,生年月日,郵便番号,住所1,住所2,電話番号,携帯電話,接種日,ワクチンコード,"
+              "ワクチン名,回,製品コード,製品名,ロット\r\n");
+    EXPECT_EQ(csvLine(lines[2]),
+              "3,鈴木 一郎,スズキ イチロウ,2024-09-30,160-0003,東京都新宿区新宿3-3,コーポ3F,,"
+              "080-3333-3333,2026-11-25,20,小児用肺炎球菌（１３価）,1,2,肺炎球菌製品,P200\r\n");
 }
 
 TEST_F(Reports, MonthlyPrintHasTheTitleTheCountsAndTheDosesOnA4)
