@@ -57,17 +57,17 @@ TFrmLotRecall::TFrmLotRecall(ui::AppContext& context, QWidget* parent)
     lblProducts->setWordWrap(true);
 
     model = new ui::TGridModel(this);
-    model->setColumns({{"ID", QStringLiteral("患者ID"), 6, kRight},
-                       {"NAME", QStringLiteral("氏名"), 10, kLeft},
-                       {"KANA", QStringLiteral("カナ"), 10, kLeft},
-                       {"BIRTH", QStringLiteral("生年月日"), 8, kLeft},
-                       {"POSTCD", QStringLiteral("郵便番号"), 7, kLeft},
-                       {"ADR", QStringLiteral("住所"), 16, kLeft},
-                       {"TEL", QStringLiteral("電話番号"), 9, kLeft},
-                       {"KEITAI", QStringLiteral("携帯電話"), 9, kLeft},
-                       {"JDTE", QStringLiteral("接種日"), 8, kLeft},
-                       {"WNAME", QStringLiteral("ワクチン"), 10, kLeft},
-                       {"RNO", QStringLiteral("回"), 3, kRight},
+    // The postal code heads the address and the dose number follows the
+    // vaccine, so that the telephone numbers have room on a 1024 × 768 screen.
+    model->setColumns({{"ID", QStringLiteral("患者ID"), 5, kRight},
+                       {"NAME", QStringLiteral("氏名"), 9, kLeft},
+                       {"KANA", QStringLiteral("カナ"), 11, kLeft},
+                       {"BIRTH", QStringLiteral("生年月日"), 11, kLeft},
+                       {"ADR", QStringLiteral("住所"), 19, kLeft},
+                       {"TEL", QStringLiteral("電話番号"), 13, kLeft},
+                       {"KEITAI", QStringLiteral("携帯電話"), 13, kLeft},
+                       {"JDTE", QStringLiteral("接種日"), 11, kLeft},
+                       {"DOSE", QStringLiteral("ワクチン・回"), 13, kLeft},
                        {"PRDNM", QStringLiteral("製品名"), 10, kLeft}});
     dbgPatients = new ui::TDBGrid(pnlClient);
     dbgPatients->setObjectName(QStringLiteral("dbgPatients"));
@@ -95,7 +95,7 @@ TFrmLotRecall::TFrmLotRecall(ui::AppContext& context, QWidget* parent)
     connect(bbtnCsv, &QPushButton::clicked, this, &TFrmLotRecall::bbtnCsvClick);
 
     enableOutput();
-    resize(1000, 600);
+    resize(1010, 600);
     edtLot->setFocus();
 }
 
@@ -130,14 +130,13 @@ bool TFrmLotRecall::search()
 
     std::vector<ui::TGridModel::Row> rows;
     for (const GivenDose& d : recall_.doses) {
-        std::string address = d.ADR1;
-        if (!d.ADR2.empty()) address += (address.empty() ? "" : " ") + d.ADR2;
-        rows.push_back({d.ID, q(d.NAME), q(d.KANA), ui::gridDate(d.BIRTH), q(d.POSTCD), q(address), q(d.TEL),
-                        q(d.KEITAI), ui::gridDate(d.JDTE), q(d.WNAME), d.RNO, q(d.PRDNM)});
+        std::string address = d.POSTCD.empty() ? d.ADR1 : "〒" + d.POSTCD + " " + d.ADR1;
+        if (!d.ADR2.empty()) address += " " + d.ADR2;
+        rows.push_back({d.ID, q(d.NAME), q(d.KANA), ui::gridDate(d.BIRTH), q(address), q(d.TEL), q(d.KEITAI),
+                        ui::gridDate(d.JDTE), q(d.WNAME + " " + std::to_string(d.RNO) + "回"), q(d.PRDNM)});
     }
     model->clearSort();
-    model->setRows({"ID", "NAME", "KANA", "BIRTH", "POSTCD", "ADR", "TEL", "KEITAI", "JDTE", "WNAME", "RNO", "PRDNM"},
-                   std::move(rows));
+    model->setRows({"ID", "NAME", "KANA", "BIRTH", "ADR", "TEL", "KEITAI", "JDTE", "DOSE", "PRDNM"}, std::move(rows));
     const std::string products = productsText(recall_);
     lblProducts->setText(q((products.empty() ? std::string("製品 登録なし") : "製品 " + products) + "　対象者 "
                            + std::to_string(recall_.patients) + " 名・接種 " + std::to_string(recall_.doses.size())
