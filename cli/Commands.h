@@ -73,6 +73,7 @@ void addPlanCustomCommand(CLI::App& app, Context& ctx, Runner& run);
 void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run);
 void addLotsCommand(CLI::App& app, Context& ctx, Runner& run);
 void addExportCommands(CLI::App& app, Context& ctx, Runner& run);
+void addReportCommands(CLI::App& app, Context& ctx, Runner& run);
 
 // The command group `name` (such as "plan"), created on first use, so that
 // several areas can add their subcommands to it.

@@ -72,6 +72,7 @@ int main(int argc, char** argv)
     addMastersCommand(app, ctx, run);
     addLotsCommand(app, ctx, run);
     addExportCommands(app, ctx, run);
+    addReportCommands(app, ctx, run);
     requireDecimalNumbers(app);
     japaneseHelp(app);
 
