@@ -72,6 +72,7 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run);
 void addPlanCustomCommand(CLI::App& app, Context& ctx, Runner& run);
 void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run);
 void addLotsCommand(CLI::App& app, Context& ctx, Runner& run);
+void addClinicCommand(CLI::App& app, Context& ctx, Runner& run);
 
 // The command group `name` (such as "plan"), created on first use, so that
 // several areas can add their subcommands to it.

@@ -71,6 +71,7 @@ int main(int argc, char** argv)
     addPlanSingleCommand(app, ctx, run);
     addMastersCommand(app, ctx, run);
     addLotsCommand(app, ctx, run);
+    addClinicCommand(app, ctx, run);
     requireDecimalNumbers(app);
     japaneseHelp(app);
 
