@@ -60,8 +60,8 @@ bool saveClinicSettings(db::Database& db, Prompter& prompter, const ClinicSettin
     };
     const ClinicSettings s{trimmed(entered.name), trimmed(entered.address), trimmed(entered.tel)};
     if (blank(s.name)) return refuse("医療機関名を入力してください。");
-    for (const auto& [text, label] : {std::pair(&s.name, "医療機関名"), std::pair(&s.address, "住所"),
-                                      std::pair(&s.tel, "電話番号")})
+    for (const auto& [text, label] :
+         {std::pair(&s.name, "医療機関名"), std::pair(&s.address, "住所"), std::pair(&s.tel, "電話番号")})
         if (hasControlCharacter(*text)) return refuse(controlCharacterText(label));
     if (charCount(s.name) > kMaxName) return refuse("医療機関名は100文字以内で入力してください。");
     if (charCount(s.address) > kMaxAddress) return refuse("住所は255文字以内で入力してください。");

@@ -38,7 +38,8 @@ TFrmMntClinic::TFrmMntClinic(AppContext& context, QWidget* parent) : TFrmBase(pa
     edtTel = textField(pnlClient, "edtTel", 30, "医療機関の電話番号を入力してください。", false);
     edtTel->setFixedWidth(200);
 
-    auto* note = new QLabel(QStringLiteral("ここで設定した内容は、予防接種記録の印刷の下部に印字されます。"), pnlClient);
+    auto* note = new QLabel(QStringLiteral("ここで設定した内容は、予防接種記録の印刷の下部に印字されます。"),
+                            pnlClient);
     note->setWordWrap(true);
 
     auto* grid = new QGridLayout(pnlClient);
@@ -55,7 +56,8 @@ TFrmMntClinic::TFrmMntClinic(AppContext& context, QWidget* parent) : TFrmBase(pa
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(4, 1);
 
-    bbtnSave = addButton(QStringLiteral("　保　存"), QStringLiteral("ok"), QStringLiteral("入力した内容を保存します。"));
+    bbtnSave = addButton(QStringLiteral("　保　存"), QStringLiteral("ok"),
+                         QStringLiteral("入力した内容を保存します。"));
     bbtnSave->setObjectName(QStringLiteral("bbtnSave"));
     connect(bbtnSave, &QPushButton::clicked, this, &TFrmMntClinic::bbtnSaveClick);
 

@@ -76,7 +76,8 @@ TEST_F(CliRecordPrint, ClinicIsSetShownAndChangedFieldByField)
     auto j = json("clinic show", 0);
     EXPECT_EQ(j["rows"], nlohmann::json::array());
 
-    j = json("clinic set --name みどり小児科 --address " + shellQuoted("東京都千代田区一番町1-2-3") + " --tel 03-1234-5678",
+    j = json("clinic set --name みどり小児科 --address " + shellQuoted("東京都千代田区一番町1-2-3")
+                 + " --tel 03-1234-5678",
              0);
     EXPECT_TRUE(j["ok"]);
     EXPECT_TRUE(j["written"]);

@@ -24,18 +24,32 @@ inline void addRecordFixture(db::Database& db, int id)
     db.exec("INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\",\"PASSW\",\"USERNM\",\"RANK\",\"DOCFLG\") VALUES"
             " ('dr1','x','医師一',2,1) ON CONFLICT DO NOTHING");
     db.exec("INSERT INTO \"RIMO\".\"M_KANJA\" (\"ID\",\"KANA\",\"NAME\",\"SEX\",\"BIRTH\") VALUES"
-            " (" + p + ", 'ヤマダ ハナコ', '山田 花子', 1, DATE '2024-01-15')");
+            " ("
+            + p + ", 'ヤマダ ハナコ', '山田 花子', 1, DATE '2024-01-15')");
     db.exec("INSERT INTO \"RIMO\".\"D_VAKZINHSC\" (\"KNO\",\"ID\",\"KFLG\") VALUES (" + p + ", " + p + ", 0)");
     db.exec("INSERT INTO \"RIMO\".\"D_VAKZINMSC\" (\"KNO\",\"WCD\",\"RNO\",\"SDTE\",\"JFLG\",\"JDTE\",\"WPTN\") VALUES"
-            " (" + p + ",10,1,DATE '2024-03-15',1,DATE '2024-03-15',10),"
-            " (" + p + ",10,2,DATE '2024-04-12',1,NULL,10),"
-            " (" + p + ",20,1,DATE '2024-03-20',0,NULL,10),"
-            " (" + p + ",110,1,DATE '2025-01-20',1,DATE '2025-01-20',10)");
-    db.exec("INSERT INTO \"RIMO\".\"D_VAKZINREC\" (\"KNO\",\"ID\",\"WCD\",\"RNO\",\"JDTE\",\"PRDCD\",\"LOTNO\",\"SITE\","
-            "\"DOCID\",\"RECUSER\",\"CANFLG\",\"CANUSER\",\"CANDTM\") VALUES"
-            " (" + p + "," + p + ",10,1,DATE '2024-03-15',901,'HB001','左上腕','dr1','admin',0,NULL,NULL),"
-            " (" + p + "," + p + ",20,1,DATE '2024-03-20',902,'PC009','右大腿','dr1','admin',1,'admin',now()),"
-            " (" + p + "," + p + ",110,1,DATE '2025-01-20',903,'OT777','右上腕','dr1','admin',0,NULL,NULL)");
+            " ("
+            + p
+            + ",10,1,DATE '2024-03-15',1,DATE '2024-03-15',10),"
+              " ("
+            + p
+            + ",10,2,DATE '2024-04-12',1,NULL,10),"
+              " ("
+            + p
+            + ",20,1,DATE '2024-03-20',0,NULL,10),"
+              " ("
+            + p + ",110,1,DATE '2025-01-20',1,DATE '2025-01-20',10)");
+    db.exec(
+        "INSERT INTO \"RIMO\".\"D_VAKZINREC\" (\"KNO\",\"ID\",\"WCD\",\"RNO\",\"JDTE\",\"PRDCD\",\"LOTNO\",\"SITE\","
+        "\"DOCID\",\"RECUSER\",\"CANFLG\",\"CANUSER\",\"CANDTM\") VALUES"
+        " ("
+        + p + "," + p
+        + ",10,1,DATE '2024-03-15',901,'HB001','左上腕','dr1','admin',0,NULL,NULL),"
+          " ("
+        + p + "," + p
+        + ",20,1,DATE '2024-03-20',902,'PC009','右大腿','dr1','admin',1,'admin',now()),"
+          " ("
+        + p + "," + p + ",110,1,DATE '2025-01-20',903,'OT777','右上腕','dr1','admin',0,NULL,NULL)");
 }
 
 } // namespace rimo::test

@@ -1,8 +1,12 @@
 // The printed vaccination record of one patient and the clinic settings at
-// its foot.
+// its foot. With RIMO_SCREENSHOT_DIR set, a long record is written there as
+// a PDF for a look.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "core/Era.h"
+#include "print/PrintRender.h"
 #include "reports/ClinicSettings.h"
 #include "reports/RecordPrint.h"
 #include "tests/print/PrintFixture.h"
@@ -82,15 +86,14 @@ TEST_F(RecordPrint, ListsEveryDoseGivenAndLeavesCancelledRecordsOut)
     ASSERT_EQ(doc.pages.size(), 1u);
     const print::Page& page = doc.pages[0];
 
-    for (const char* text : {"予防接種記録", "501", "山田 花子", "ヤマダ ハナコ", "令和6（2024）年1月15日", "女",
-                             "みどり小児科", "東京都千代田区一番町1-2-3", "TEL 03-1234-5678",
-                             "印刷日 令和8（2026）年12月13日", "1 / 1 頁"})
+    for (const char* text :
+         {"予防接種記録", "501", "山田 花子", "ヤマダ ハナコ", "令和6（2024）年1月15日", "女", "みどり小児科",
+          "東京都千代田区一番町1-2-3", "TEL 03-1234-5678", "印刷日 令和8（2026）年12月13日", "1 / 1 頁"})
         EXPECT_NE(test::findText(page, text), nullptr) << text;
 
     // Rows by date given; the dose given before records existed shows its
     // planned date and "記録なし" in the lot column; the voluntary one is 任意.
-    EXPECT_EQ(rowTexts(page, 580),
-              (Row{"接種日", "区分", "ワクチン", "回", "製品名", "ロット", "部位", "医師"}));
+    EXPECT_EQ(rowTexts(page, 580), (Row{"接種日", "区分", "ワクチン", "回", "製品名", "ロット", "部位", "医師"}));
     EXPECT_EQ(rowTexts(page, 640),
               (Row{"2024/03/15", "定期", "ヒブワクチン", "1", "ヒブ製品Ａ", "HB001", "左上腕", "医師一"}));
     EXPECT_EQ(rowTexts(page, 700), (Row{"2024/04/12", "定期", "ヒブワクチン", "2", "記録なし"}));
@@ -159,6 +162,8 @@ TEST(RecordLayout, LongListsRunOverPagesWithTheHeadingOnEach)
         }
         EXPECT_EQ(listed, c.doses);
         EXPECT_EQ(test::misplacedTexts(doc), std::vector<std::string>{});
+        if (const char* shots = std::getenv("RIMO_SCREENSHOT_DIR"))
+            print::writePdf(doc, std::string(shots) + "/record-" + std::to_string(c.doses) + ".pdf");
     }
 }
 
@@ -176,6 +181,8 @@ TEST(RecordLayout, LongEntriesAreSetSmallerOrWrappedToFitTheirCells)
     c.clinic.address = "北海道札幌市中央区北一条西一丁目二番地三 さっぽろ医療ビル 十二階 一二〇一号室";
     const print::Document doc = layoutRecord(c);
     EXPECT_EQ(test::misplacedTexts(doc), std::vector<std::string>{});
+    if (const char* shots = std::getenv("RIMO_SCREENSHOT_DIR"))
+        print::writePdf(doc, std::string(shots) + "/record-long-entries.pdf");
     // Too long for one line even at 6 pt, each takes two lines.
     std::vector<std::string> wrapped;
     for (const print::Op& op : doc.pages[0].ops) {
