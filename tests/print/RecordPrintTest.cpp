@@ -193,3 +193,64 @@ TEST(RecordLayout, LongEntriesAreSetSmallerOrWrappedToFitTheirCells)
     }
     EXPECT_EQ(wrapped, (std::vector<std::string>{g.WNAME, g.PRDNM, g.LOTNO, g.SITE}));
 }
+
+TEST_F(RecordPrint, ClinicSettingsAreSavedOnceAndReadBack)
+{
+    EXPECT_EQ(loadClinicSettings(db()), (ClinicSettings{}));
+    const int before = audits("マスタ保存（医療機関設定）");
+    ASSERT_TRUE(saveClinicSettings(db(), prompter, {"  みどり小児科 ", "東京都千代田区一番町1-2-3", " 03-1234-5678"}));
+    EXPECT_EQ(loadClinicSettings(db()), (ClinicSettings{"みどり小児科", "東京都千代田区一番町1-2-3", "03-1234-5678"}));
+    EXPECT_EQ(audits("マスタ保存（医療機関設定）"), before + 2) << "two rows, one operation";
+    EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" IN (30, 31)"), 2);
+
+    // Saving the same again writes nothing; clearing the address and the
+    // telephone keeps the rows with NULL.
+    ASSERT_TRUE(saveClinicSettings(db(), prompter, {"みどり小児科", "東京都千代田区一番町1-2-3", "03-1234-5678"}));
+    EXPECT_EQ(audits("マスタ保存（医療機関設定）"), before + 2);
+    ASSERT_TRUE(saveClinicSettings(db(), prompter, {"みどり小児科", "", ""}));
+    EXPECT_EQ(loadClinicSettings(db()), (ClinicSettings{"みどり小児科", "", ""}));
+    EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 31 AND \"STR1\" IS NULL"), 1);
+    EXPECT_TRUE(prompter.records().empty());
+    // The other settings rows are left alone.
+    EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"M_SYSTEM\" WHERE \"CODE\" = 90"), 1);
+}
+
+TEST_F(RecordPrint, BadClinicSettingsAreRefusedAndChangeNothing)
+{
+    ASSERT_TRUE(saveClinicSettings(db(), prompter, {"みどり小児科", "住所", "03"}));
+    const ClinicSettings stored = loadClinicSettings(db());
+    struct Case {
+        const char* name;
+        ClinicSettings entered;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"no name", {"", "住所", "03"}, "医療機関名を入力してください。"},
+        {"blanks only", {"　 ", "住所", "03"}, "医療機関名を入力してください。"},
+        {"name too long", {std::string(101, 'a'), "住所", "03"}, "医療機関名は100文字以内で入力してください。"},
+        {"control character in the name", {"みどり\x1b小児科", "住所", "03"}, "医療機関名に制御文字が含まれています。"},
+        {"control character in the address",
+         {"みどり小児科", "住所\n二行目", "03"},
+         "住所に制御文字が含まれています。"},
+        {"control character in the telephone",
+         {"みどり小児科", "住所", "03\t1"},
+         "電話番号に制御文字が含まれています。"},
+        {"address too long", {"みどり小児科", std::string(256, 'x'), "03"}, "住所は255文字以内で入力してください。"},
+        {"telephone too long",
+         {"みどり小児科", "住所", std::string(31, '0')},
+         "電話番号は30文字以内で入力してください。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompter.clear();
+        EXPECT_FALSE(saveClinicSettings(db(), prompter, c.entered));
+        ASSERT_EQ(prompter.records().size(), 1u);
+        EXPECT_EQ(prompter.records()[0].kind, MsgKind::Warning);
+        EXPECT_EQ(prompter.records()[0].title, "医療機関設定");
+        EXPECT_EQ(prompter.records()[0].text, c.text);
+        EXPECT_EQ(loadClinicSettings(db()), stored);
+    }
+    // A name of exactly 100 characters is taken.
+    prompter.clear();
+    EXPECT_TRUE(saveClinicSettings(db(), prompter, {std::string(100, 'a'), "住所", "03"}));
+}

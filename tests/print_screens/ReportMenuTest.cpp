@@ -64,8 +64,9 @@ TEST_F(ReportScreens, MainMenuOpensTheReportsMenuWithItsThreeButtons)
         opened = true;
         EXPECT_EQ(reports->title(), QStringLiteral("記録・報告"));
         int lastY = -1;
-        const std::pair<QPushButton*, const char*> buttons[] = {
-            {reports->bbtnRecord, "接種記録"}, {reports->bbtnMonthly, "月別接種件数"}, {reports->bbtnRecall, "ロット回収"}};
+        const std::pair<QPushButton*, const char*> buttons[] = {{reports->bbtnRecord, "接種記録"},
+                                                                {reports->bbtnMonthly, "月別接種件数"},
+                                                                {reports->bbtnRecall, "ロット回収"}};
         for (const auto& [button, caption] : buttons) {
             EXPECT_EQ(button->text(), QString::fromUtf8(caption));
             EXPECT_TRUE(button->isEnabled()) << caption;
