@@ -79,7 +79,7 @@ void TFrmReportMenu::openMonthlyCounts()
     // open theirs:
     //     TFrmMonthlyCounts screen(context_, this);   // reports/FrmMonthlyCounts.h
     //     screen.exec();
-    // The screen is not part of this branch yet, so the button shows nothing.
+    // This branch does not have that screen yet, so the button shows nothing.
 }
 
 void TFrmReportMenu::openLotRecall()
@@ -87,7 +87,7 @@ void TFrmReportMenu::openLotRecall()
     // TODO(merge): open the lot recall screen here:
     //     TFrmLotRecall screen(context_, this);       // reports/FrmLotRecall.h
     //     screen.exec();
-    // The screen is not part of this branch yet, so the button shows nothing.
+    // This branch does not have that screen yet, so the button shows nothing.
 }
 
 } // namespace rimo::ui
