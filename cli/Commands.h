@@ -74,6 +74,7 @@ void addPlanSingleCommand(CLI::App& app, Context& ctx, Runner& run);
 void addLotsCommand(CLI::App& app, Context& ctx, Runner& run);
 void addExportCommands(CLI::App& app, Context& ctx, Runner& run);
 void addReportCommands(CLI::App& app, Context& ctx, Runner& run);
+void addClinicCommand(CLI::App& app, Context& ctx, Runner& run);
 
 // The command group `name` (such as "plan"), created on first use, so that
 // several areas can add their subcommands to it.

@@ -12,6 +12,7 @@
 #include "print/PrintApplication.h"
 #include "print/PrintRender.h"
 #include "print/SchedulePrint.h"
+#include "reports/RecordPrint.h"
 #include "schedule/ScheduleStore.h"
 
 namespace rimo::cli {
@@ -58,7 +59,7 @@ void addMonthOptions(CLI::App* cmd, std::string& from, std::string& to)
 
 } // namespace
 
-// rimo print schedule|calendar|overdue: the prints as PDF files.
+// rimo print schedule|calendar|overdue|record: the prints as PDF files.
 void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
 {
     auto* group = app.add_subcommand("print", "印刷（PDF ファイルに出力）");
@@ -176,6 +177,28 @@ void addPrintCommands(CLI::App& app, Context& ctx, Runner& run)
             const auto doc = job.print(date ? date : job.defaultDate, od->vaccine, vaccineText);
             if (!doc) return out.finish(false, prompter);
             return out.finish(writeDocument(*doc, od->file, prompter, out), prompter);
+        };
+    });
+
+    struct RecordOptions {
+        int patient = 0;
+        std::string file;
+    };
+    auto rec = std::make_shared<RecordOptions>();
+    auto* recCmd = group->add_subcommand("record", "予防接種記録（患者ごとの接種済みの記録）");
+    recCmd->add_option("--patient", rec->patient, "患者番号")->required();
+    recCmd->add_option("-o,--output", rec->file, "出力する PDF ファイル")->required();
+    recCmd->callback([&ctx, &run, rec] {
+        run = [&ctx, rec] {
+            CliPrompter prompter(ctx.yes, ctx.json, false);
+            Output out(ctx.json);
+            auto db = ctx.connect(prompter);
+            if (!db) return out.finish(false, prompter);
+            db::ServerClock clock(*db);
+            const auto content = reports::loadRecord(*db, prompter, rec->patient, clock.today());
+            if (!content) return out.finish(false, prompter);
+            const auto gui = print::ensureGuiApplication();
+            return out.finish(writeDocument(reports::layoutRecord(*content), rec->file, prompter, out), prompter);
         };
     });
 }

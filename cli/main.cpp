@@ -73,6 +73,7 @@ int main(int argc, char** argv)
     addLotsCommand(app, ctx, run);
     addExportCommands(app, ctx, run);
     addReportCommands(app, ctx, run);
+    addClinicCommand(app, ctx, run);
     requireDecimalNumbers(app);
     japaneseHelp(app);
 

@@ -79,6 +79,18 @@ void paint(QPainter& p, const QString& name)
     } else if (name == u"maintenance") {
         p.setBrush(QColor(0x5E, 0x35, 0xB1));
         for (int y : {6, 14, 22}) p.drawRoundedRect(QRectF(4, y, 24, 4), 2, 2);
+    } else if (name == u"records") {
+        // A bound booklet with ruled lines and a green tick: what was given.
+        p.setPen(QPen(kGreen, 1.5));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(7, 3, 20, 26));
+        p.setPen(Qt::NoPen);
+        p.setBrush(kGreen);
+        p.drawRect(QRectF(4, 3, 5, 26));
+        p.setPen(QPen(kSlate, 1.5));
+        for (int y : {9, 14}) p.drawLine(QPointF(12, y), QPointF(24, y));
+        p.setPen(QPen(kGreen, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(12, 21), QPointF(16, 25), QPointF(24, 17)}));
     }
 }
 

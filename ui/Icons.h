@@ -7,7 +7,7 @@ namespace rimo::ui {
 // The small pictures of the buttons, painted here so that no image files
 // have to travel with the programs. Names: "close", "ok", "run", "cancel",
 // "calendar", "patient", "schedule", "daylist", "unvaccinated", "calprint",
-// "maintenance". An unknown name gives a blank picture.
+// "maintenance", "records". An unknown name gives a blank picture.
 QIcon rimoIcon(const QString& name, int size = 16);
 
 } // namespace rimo::ui

@@ -19,6 +19,7 @@
 #include "core/Product.h"
 #include "print/FrmPrnCaln.h"
 #include "print/FrmPrnMi.h"
+#include "reports/FrmReportMenu.h"
 #include "ui/Icons.h"
 #include "ui/Labels.h"
 #include "ui/Style.h"
@@ -59,13 +60,14 @@ TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent) : TFrmBase(pare
     bbtn04 = menuButton(QStringLiteral("当日接種一覧"), QStringLiteral("daylist"), "bbtn04");
     bbtn05 = menuButton(QStringLiteral("未接種一覧"), QStringLiteral("unvaccinated"), "bbtn05");
     bbtn06 = menuButton(QStringLiteral("カレンダーのみ印刷"), QStringLiteral("calprint"), "bbtn06");
+    bbtn07 = menuButton(QStringLiteral("記録・報告"), QStringLiteral("records"), "bbtn07");
 
     auto* column = new QVBoxLayout(pnlClient);
     column->setContentsMargins(0, 12, 0, 12);
     column->setSpacing(14);
     column->addWidget(lblName, 0, Qt::AlignHCenter);
     column->addSpacing(10);
-    for (QPushButton* b : {bbtn02, bbtn03, bbtn04, bbtn05, bbtn06}) column->addWidget(b, 0, Qt::AlignHCenter);
+    for (QPushButton* b : {bbtn02, bbtn03, bbtn04, bbtn05, bbtn06, bbtn07}) column->addWidget(b, 0, Qt::AlignHCenter);
     column->addStretch(1);
 
     // The close button stands 24 pixels from the right edge.
@@ -80,6 +82,10 @@ TFrmMainMenu::TFrmMainMenu(AppContext& context, QWidget* parent) : TFrmBase(pare
     });
     connect(bbtn06, &QPushButton::clicked, this, [this] {
         print::TFrmPrnCaln screen(context_, this);
+        screen.exec();
+    });
+    connect(bbtn07, &QPushButton::clicked, this, [this] {
+        TFrmReportMenu screen(context_, this);
         screen.exec();
     });
     connect(mnuBackup, &QAction::triggered, this, [this] {

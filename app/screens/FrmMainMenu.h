@@ -39,6 +39,7 @@ public:
     QPushButton* bbtn04; // 当日接種一覧
     QPushButton* bbtn05; // 未接種一覧
     QPushButton* bbtn06; // カレンダーのみ印刷
+    QPushButton* bbtn07; // 記録・報告
 
 protected:
     // Top-left corner of the work area, 260 wide, the work area's height.

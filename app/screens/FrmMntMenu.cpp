@@ -13,6 +13,7 @@
 #include "masters/FrmMntVakzinsyu.h"
 #include "masters/FrmSelDYSC.h"
 #include "masters/FrmSetCaln.h"
+#include "reports/FrmMntClinic.h"
 
 namespace rimo::ui {
 
@@ -31,16 +32,17 @@ TFrmMntMenu::TFrmMntMenu(AppContext& context, QWidget* parent) : TFrmBase(parent
     bbtn04 = menuButton(QStringLiteral("ワクチンマスタメンテ"), "bbtn04");
     bbtn05 = menuButton(QStringLiteral("ワクチンパターンメンテ"), "bbtn05");
     bbtn08 = menuButton(QStringLiteral("製品・ロットメンテ"), "bbtn08");
+    bbtn09 = menuButton(QStringLiteral("医療機関設定"), "bbtn09");
 
     auto* grid = new QGridLayout(pnlClient);
     grid->setContentsMargins(24, 20, 24, 20);
     grid->setHorizontalSpacing(24);
     grid->setVerticalSpacing(14);
-    QPushButton* const left[] = {bbtn01, bbtn02, bbtn06, bbtn07};
+    QPushButton* const left[] = {bbtn01, bbtn02, bbtn06, bbtn07, bbtn09};
     QPushButton* const right[] = {bbtn03, bbtn04, bbtn05, bbtn08};
-    for (int r = 0; r < 4; ++r) grid->addWidget(left[r], r, 0);
+    for (int r = 0; r < 5; ++r) grid->addWidget(left[r], r, 0);
     for (int r = 0; r < 4; ++r) grid->addWidget(right[r], r, 1);
-    grid->setRowStretch(4, 1);
+    grid->setRowStretch(5, 1);
 
     // Each button opens its screen modally and frees it when it closes.
     const auto opens = [this](QPushButton* button, auto tag) {
@@ -58,8 +60,9 @@ TFrmMntMenu::TFrmMntMenu(AppContext& context, QWidget* parent) : TFrmBase(parent
     opens(bbtn04, std::type_identity<TFrmMntVakzin>{});
     opens(bbtn05, std::type_identity<TFrmMntVakPtn>{});
     opens(bbtn08, std::type_identity<TFrmMntLot>{});
+    opens(bbtn09, std::type_identity<TFrmMntClinic>{});
 
-    setFixedSize(520, kTitleHeight + 4 * 44 + 3 * 14 + 40 + kBandHeight);
+    setFixedSize(520, kTitleHeight + 5 * 44 + 4 * 14 + 40 + kBandHeight);
 }
 
 QPushButton* TFrmMntMenu::menuButton(const QString& caption, const char* name)

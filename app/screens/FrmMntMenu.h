@@ -6,7 +6,9 @@ class QPushButton;
 
 namespace rimo::ui {
 
-// The maintenance menu: the master-data screens in two columns. A button
+// The maintenance menu: the master-data screens in two columns, the
+// clinic's own settings (days, patterns, users, the clinic) at the left and
+// the vaccine masters at the right. A button
 // whose screen is not part of the program yet stays disabled.
 class TFrmMntMenu : public TFrmBase {
     Q_OBJECT
@@ -21,6 +23,7 @@ public:
     QPushButton* bbtn04; // ワクチンマスタメンテ
     QPushButton* bbtn05; // ワクチンパターンメンテ
     QPushButton* bbtn08; // 製品・ロットメンテ
+    QPushButton* bbtn09; // 医療機関設定
 
 private:
     QPushButton* menuButton(const QString& caption, const char* name);
