@@ -8,19 +8,21 @@ namespace rimo {
 
 namespace {
 
-const char* const kSelect = "SELECT R.*, P.\"PRDNM\", P.\"MAKER\", L.\"EXPDTE\", V.\"WNAME\","
-                            " D.\"USERNM\" AS \"DOCNM\", U.\"USERNM\" AS \"RECUSERNM\"\n"
-                            "  FROM \"RIMO\".\"D_VAKZINREC\" R\n"
-                            "  LEFT JOIN \"RIMO\".\"M_VAKZINPRD\" P ON P.\"PRDCD\" = R.\"PRDCD\"\n"
-                            "  LEFT JOIN \"RIMO\".\"M_VAKZINLOT\" L ON L.\"PRDCD\" = R.\"PRDCD\" AND L.\"LOTNO\" = R.\"LOTNO\"\n"
-                            "  LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON V.\"WCD\" = R.\"WCD\"\n"
-                            "  LEFT JOIN \"RIMO\".\"M_USER\" D ON D.\"USERID\" = R.\"DOCID\"\n"
-                            "  LEFT JOIN \"RIMO\".\"M_USER\" U ON U.\"USERID\" = R.\"RECUSER\"\n";
+const char* const kSelect =
+    "SELECT R.*, P.\"PRDNM\", P.\"MAKER\", L.\"EXPDTE\", V.\"WNAME\","
+    " D.\"USERNM\" AS \"DOCNM\", U.\"USERNM\" AS \"RECUSERNM\"\n"
+    "  FROM \"RIMO\".\"D_VAKZINREC\" R\n"
+    "  LEFT JOIN \"RIMO\".\"M_VAKZINPRD\" P ON P.\"PRDCD\" = R.\"PRDCD\"\n"
+    "  LEFT JOIN \"RIMO\".\"M_VAKZINLOT\" L ON L.\"PRDCD\" = R.\"PRDCD\" AND L.\"LOTNO\" = R.\"LOTNO\"\n"
+    "  LEFT JOIN \"RIMO\".\"M_VAKZIN\" V ON V.\"WCD\" = R.\"WCD\"\n"
+    "  LEFT JOIN \"RIMO\".\"M_USER\" D ON D.\"USERID\" = R.\"DOCID\"\n"
+    "  LEFT JOIN \"RIMO\".\"M_USER\" U ON U.\"USERID\" = R.\"RECUSER\"\n";
 
 std::vector<DoseRecord> readRecords(db::Database& db, const std::string& where, const db::Params& params)
 {
     std::vector<DoseRecord> out;
-    for (const auto& row : db.exec(std::string(kSelect) + where + " ORDER BY R.\"WCD\", R.\"RNO\", R.\"RECNO\"", params)) {
+    for (const auto& row :
+         db.exec(std::string(kSelect) + where + " ORDER BY R.\"WCD\", R.\"RNO\", R.\"RECNO\"", params)) {
         DoseRecord r;
         r.RECNO = db::intOf(db::col(row, "RECNO"));
         r.KNO = db::intOf(db::col(row, "KNO"));

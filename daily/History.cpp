@@ -14,11 +14,14 @@ namespace {
 const std::map<std::string, std::string>& tableNames()
 {
     static const std::map<std::string, std::string> names = {
-        {"D_VAKZINHSC", "スケジュール"}, {"D_VAKZINMSC", "接種予定"},   {"D_VAKZINREC", "接種記録"},
-        {"M_KANJA", "患者"},             {"M_VAKZIN", "ワクチン"},       {"M_VAKZINSYU", "ワクチン種別"},
-        {"M_VAKZINPTN", "接種パターン"}, {"M_VAKZINSC", "接種間隔"},     {"M_DYSCH", "独自予定パターン"},
-        {"M_DYSCM", "独自予定パターン明細"}, {"M_CALNNO", "休日カレンダ"}, {"M_SYSTEM", "システム設定"},
-        {"M_USER", "ユーザー"},          {"M_VAKZINPRD", "製品"},        {"M_VAKZINLOT", "ロット"},
+        {"D_VAKZINHSC", "スケジュール"}, {"D_VAKZINMSC", "接種予定"},
+        {"D_VAKZINREC", "接種記録"},     {"M_KANJA", "患者"},
+        {"M_VAKZIN", "ワクチン"},        {"M_VAKZINSYU", "ワクチン種別"},
+        {"M_VAKZINPTN", "接種パターン"}, {"M_VAKZINSC", "接種間隔"},
+        {"M_DYSCH", "独自予定パターン"}, {"M_DYSCM", "独自予定パターン明細"},
+        {"M_CALNNO", "休日カレンダ"},    {"M_SYSTEM", "システム設定"},
+        {"M_USER", "ユーザー"},          {"M_VAKZINPRD", "製品"},
+        {"M_VAKZINLOT", "ロット"},
     };
     return names;
 }
@@ -26,17 +29,49 @@ const std::map<std::string, std::string>& tableNames()
 std::string columnName(const std::string& column)
 {
     static const std::map<std::string, std::string> names = {
-        {"KNO", "管理番号"},   {"ID", "患者ID"},      {"WCD", "ワクチン"},     {"RNO", "回"},
-        {"SDTE", "接種日"},    {"JFLG", "実施"},      {"JDTE", "実施日"},      {"WPTN", "パターン"},
-        {"KFLG", "完了"},      {"KDTE", "完了日"},    {"BIKO", "備考"},        {"DOUJI", "同時接種"},
-        {"FDOUJI", "初回同時接種"}, {"DMAX", "最大同時接種数"}, {"STRDTE", "指定開始日"}, {"SCDTE", "作成日"},
-        {"RECNO", "記録番号"}, {"PRDCD", "製品"},     {"LOTNO", "ロット"},     {"SITE", "部位"},
-        {"DOCID", "医師"},     {"RECUSER", "記録者"}, {"RECDTM", "記録日時"},  {"CANFLG", "取消"},
-        {"CANUSER", "取消者"}, {"CANDTM", "取消日時"}, {"EXPDTE", "有効期限"}, {"USEFLG", "使用中"},
-        {"PRDNM", "製品名"},   {"MAKER", "製造販売"}, {"ROUTE", "接種方法"},   {"GTIN", "GTIN"},
-        {"KANA", "かな"},      {"NAME", "氏名"},      {"BIRTH", "生年月日"},   {"SEX", "性別"},
-        {"WNAME", "ワクチン名"}, {"USERID", "ユーザーID"}, {"USERNM", "ユーザー名"}, {"DOCFLG", "医師"},
-        {"DTE", "日付"},       {"CODE", "コード"},    {"PASSW", "パスワード"},
+        {"KNO", "管理番号"},
+        {"ID", "患者ID"},
+        {"WCD", "ワクチン"},
+        {"RNO", "回"},
+        {"SDTE", "接種日"},
+        {"JFLG", "実施"},
+        {"JDTE", "実施日"},
+        {"WPTN", "パターン"},
+        {"KFLG", "完了"},
+        {"KDTE", "完了日"},
+        {"BIKO", "備考"},
+        {"DOUJI", "同時接種"},
+        {"FDOUJI", "初回同時接種"},
+        {"DMAX", "最大同時接種数"},
+        {"STRDTE", "指定開始日"},
+        {"SCDTE", "作成日"},
+        {"RECNO", "記録番号"},
+        {"PRDCD", "製品"},
+        {"LOTNO", "ロット"},
+        {"SITE", "部位"},
+        {"DOCID", "医師"},
+        {"RECUSER", "記録者"},
+        {"RECDTM", "記録日時"},
+        {"CANFLG", "取消"},
+        {"CANUSER", "取消者"},
+        {"CANDTM", "取消日時"},
+        {"EXPDTE", "有効期限"},
+        {"USEFLG", "使用中"},
+        {"PRDNM", "製品名"},
+        {"MAKER", "製造販売"},
+        {"ROUTE", "接種方法"},
+        {"GTIN", "GTIN"},
+        {"KANA", "かな"},
+        {"NAME", "氏名"},
+        {"BIRTH", "生年月日"},
+        {"SEX", "性別"},
+        {"WNAME", "ワクチン名"},
+        {"USERID", "ユーザーID"},
+        {"USERNM", "ユーザー名"},
+        {"DOCFLG", "医師"},
+        {"DTE", "日付"},
+        {"CODE", "コード"},
+        {"PASSW", "パスワード"},
     };
     const auto it = names.find(column);
     return it == names.end() ? column : it->second;
@@ -66,11 +101,12 @@ nlohmann::json parsed(const std::string& text)
 std::vector<HistoryRow> readHistory(db::Database& db, const std::string& where, const db::Params& params)
 {
     std::vector<HistoryRow> out;
-    const auto rows = db.exec("SELECT \"AUDNO\", \"AUDDTM\", \"USERID\", \"OPNM\", \"TBLNM\", \"DMLKBN\", \"KNO\", \"ID\","
-                              " \"KEYS\", \"BEFORE\", \"AFTER\", \"TXID\"\n"
-                              "  FROM \"RIMO\".\"D_AUDIT\"\n"
-                                  + where + "\n ORDER BY \"AUDNO\"",
-                              params);
+    const auto rows = db.exec(
+        "SELECT \"AUDNO\", \"AUDDTM\", \"USERID\", \"OPNM\", \"TBLNM\", \"DMLKBN\", \"KNO\", \"ID\","
+        " \"KEYS\", \"BEFORE\", \"AFTER\", \"TXID\"\n"
+        "  FROM \"RIMO\".\"D_AUDIT\"\n"
+            + where + "\n ORDER BY \"AUDNO\"",
+        params);
     for (const auto& row : rows) {
         HistoryRow h;
         h.AUDNO = row[0].as<long long>();
