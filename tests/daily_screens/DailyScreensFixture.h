@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "db/Row.h"
+#include "tests/support/JissiDialog.h"
 #include "tests/support/ScreenTest.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"

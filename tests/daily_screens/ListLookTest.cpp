@@ -72,6 +72,7 @@ protected:
         TGridModel& m = *screen.model;
         ASSERT_GE(rowOf(m, 10), 0);
         clickRow(grid, rowOf(m, 10));
+        test::recordAsOpened();
         QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
         ASSERT_EQ(grid->currentRow(), rowOf(m, 10));
         ASSERT_EQ(m.value(grid->currentRow(), "JFLG").toInt(), 1);
