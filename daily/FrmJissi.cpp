@@ -83,8 +83,10 @@ TFrmJissi::TFrmJissi(AppContext& context, Clock& clock, QWidget* parent)
     cmbLot->setMaxVisibleItems(15);
     cmbLot->setToolTip(QStringLiteral("ロットを選ぶか、ロット番号を入力するかバーコードを読み取ってください。"));
     // Enter ends a scan: the field reads it and moves on itself.
-    cmbLot->setProperty(kOwnEnter, true);
-    cmbLot->installEventFilter(this);
+    for (QWidget* w : {static_cast<QWidget*>(cmbLot), static_cast<QWidget*>(cmbLot->lineEdit())}) {
+        w->setProperty(kOwnEnter, true);
+        w->installEventFilter(this);
+    }
     cmbLot->lineEdit()->setMaxLength(100);
     cmbLot->lineEdit()->setAttribute(Qt::WA_InputMethodEnabled, false);
     lblLot = shownValue("lblLot", pnlClient);
@@ -273,13 +275,21 @@ bool TFrmJissi::resolveLotField()
 
 bool TFrmJissi::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == cmbLot && event->type() == QEvent::KeyPress) {
+    if ((watched == cmbLot || watched == cmbLot->lineEdit()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
             if (resolveLotField()) {
                 if (QWidget* next = nextFocusable(cmbLot)) next->setFocus(Qt::TabFocusReason);
             }
+            return true;
+        }
+        // A barcode's group separator (and its neighbours FS, RS, US) arrives
+        // as a control character, which a line edit would drop: it is kept,
+        // for the resolver to split the barcode's fields at.
+        const QString text = key->text();
+        if (text.size() == 1 && text.at(0).unicode() >= 0x1C && text.at(0).unicode() <= 0x1F) {
+            cmbLot->lineEdit()->insert(text);
             return true;
         }
     }

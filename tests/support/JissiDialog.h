@@ -2,19 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 
 #include "daily/FrmJissi.h"
 #include "tests/support/ScreenTestSupport.h"
 
 namespace rimo::test {
 
-// Runs `handle` on the next "実施入力" that opens; any other window is a
-// failure and is closed so that the test goes on.
+// Runs `handle` on the next "実施入力" that opens, once it is the active
+// window (keys reach it); any other window is a failure and is closed so
+// that the test goes on.
 template <typename Handle>
 void onNextJissi(Handle handle)
 {
     onNextModal([handle](QWidget* modal) {
         if (auto* dialog = qobject_cast<ui::TFrmJissi*>(modal)) {
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "実施入力 did not become active";
             handle(dialog);
             return;
         }
