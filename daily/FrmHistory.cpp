@@ -39,8 +39,8 @@ TFrmHistory::TFrmHistory(AppContext& context, QWidget* parent) : TFrmBase(parent
     dbgHist->setGridModel(model);
     // Fixed widths for the short columns; what changed takes the rest.
     dbgHist->setWidthRule([](int width) {
-        const int fixed = 130 + 90 + 110 + 120 + 200;
-        return std::vector<int>{130, 90, 110, 120, 200, std::max(width - 20 - fixed, 120)};
+        const int fixed = 130 + 100 + 70 + 150 + 210;
+        return std::vector<int>{130, 100, 70, 150, 210, std::max(width - 20 - fixed, 120)};
     });
 
     auto* layout = new QVBoxLayout(pnlClient);
@@ -49,7 +49,7 @@ TFrmHistory::TFrmHistory(AppContext& context, QWidget* parent) : TFrmBase(parent
     layout->addWidget(lblSubject);
     layout->addWidget(dbgHist, 1);
 
-    resize(980, 560);
+    resize(1000, 560);
 }
 
 void TFrmHistory::showEvent(QShowEvent* event)

@@ -162,7 +162,7 @@ TFrmJissi::TFrmJissi(AppContext& context, Clock& clock, QWidget* parent)
     setTabOrder(edtBiko, bbtnKiroku);
     setTabOrder(bbtnKiroku, bbtnCancel);
 
-    resize(600, 400);
+    resize(600, 372);
     setDatePrompter(this, context_.prompter);
 }
 
