@@ -1,7 +1,5 @@
 #include "daily/FrmDoseList.h"
 
-#include <algorithm>
-
 #include <QBoxLayout>
 #include <QMenu>
 #include <QPushButton>
@@ -102,7 +100,8 @@ void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel*
             target.NAME = model->value(row, "NAME").toString().toStdString();
             target.WNAME = model->value(row, "WNAME").toString().toStdString();
             // A dose is never given on a later day than today.
-            target.day = std::min(day, clock.today());
+            const Date today = clock.today();
+            target.day = !day || day > today ? today : day;
             target.seen = seen;
             TFrmJissi dialog(ctx, clock, grid->window());
             dialog.target = target;

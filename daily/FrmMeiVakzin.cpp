@@ -308,14 +308,8 @@ void TFrmMeiVakzin::showRecord()
 
 void TFrmMeiVakzin::record(int KBN)
 {
-    Date today;
-    try {
-        today = clock_.today();
-    } catch (const std::exception& e) {
-        db::reportFailure(context_.prompter, MsgKind::Error, ScheduleDetail::kTitle, e);
-        return;
-    }
-    recordCurrentDose(context_, clock_, dbgMei, model, KBN, today, [this] { Proc_DispDBG(); });
+    // A recording here starts at today's date.
+    recordCurrentDose(context_, clock_, dbgMei, model, KBN, Date(), [this] { Proc_DispDBG(); });
 }
 
 void TFrmMeiVakzin::bbtnEnkiClick()
