@@ -283,7 +283,7 @@ void TFrmDaySC::applyRowRules()
 
 void TFrmDaySC::record(int KBN)
 {
-    recordCurrentDose(context_, clock_, dbgMei, model, KBN, [this] { Proc_DispDBG(); });
+    recordCurrentDose(context_, clock_, dbgMei, model, KBN, shownDay(), [this] { Proc_DispDBG(); });
 }
 
 void TFrmDaySC::bbtnEnkiClick()

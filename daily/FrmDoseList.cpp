@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include "daily/FrmJissi.h"
 #include "daily/Recording.h"
 #include "db/Failure.h"
 #include "ui/FrmBase.h"
@@ -73,7 +74,7 @@ void enableDoseActions(const DoseButtons& buttons, const DosePopup& popup, TDBGr
     buttons.bbtnEnki->setEnabled(any && (postpone == Postpone::AnyDose || (postpone == Postpone::OpenDoses && !given)));
 }
 
-void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN,
+void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN, Date day,
                        const std::function<void()>& reload)
 {
     const int row = grid->currentRow();
@@ -90,7 +91,24 @@ void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel*
     seen.SDTE = dateOfGridValue(model->value(row, "SDTE"));
     seen.JFLG = model->value(row, "JFLG").toInt();
     try {
-        Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN, seen);
+        if (KBN == 1) {
+            JissiTarget target;
+            target.KNO = KNO;
+            target.WCD = WCD;
+            target.RNO = RNO;
+            target.ID = model->value(row, "ID").toInt();
+            target.NAME = model->value(row, "NAME").toString().toStdString();
+            target.WNAME = model->value(row, "WNAME").toString().toStdString();
+            // A dose is never given on a later day than today.
+            const Date today = clock.today();
+            target.day = !day || day > today ? today : day;
+            target.seen = seen;
+            TFrmJissi dialog(ctx, clock, grid->window());
+            dialog.target = target;
+            dialog.exec();
+        } else {
+            Recording(*ctx.db, ctx.prompter, clock).Proc_Jissi(KNO, WCD, RNO, KBN, seen);
+        }
     } catch (const std::exception& e) {
         db::reportFailure(ctx.prompter, MsgKind::Error, "実施処理", e);
     }

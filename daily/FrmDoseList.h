@@ -3,6 +3,7 @@
 
 #include "ui/AppContext.h"
 #include "core/Clock.h"
+#include "core/Date.h"
 
 class QAction;
 class QBoxLayout;
@@ -52,7 +53,10 @@ void enableDoseActions(const DoseButtons& buttons, const DosePopup& popup, TDBGr
 
 // Records (KBN 1) or cancels (KBN 0) the current row's dose, reloads the list
 // with `reload` and makes the first row with the same SKEY current again.
-void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN,
+// Recording goes through the dialog "実施入力", whose date given starts at
+// `day` (today when `day` is null or later); cancelling asks nothing. The rows carry
+// "ID", "NAME" and "WNAME" for the dialog to show.
+void recordCurrentDose(AppContext& ctx, Clock& clock, TDBGrid* grid, TGridModel* model, int KBN, Date day,
                        const std::function<void()>& reload);
 
 } // namespace rimo::ui

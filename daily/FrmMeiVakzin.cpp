@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "daily/FrmDoseList.h"
+#include "daily/FrmHistory.h"
 #include "db/Failure.h"
 #include "print/FrmPrnSC.h"
 #include "schedule/FrmEnkiSC.h"
@@ -154,15 +155,33 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     mnuJissi = popup_.mnuJissi;
     mnuTorikesi = popup_.mnuTorikesi;
 
+    // The current row's record, under the grid.
+    auto* recordBand = new TPanel(colour(kCreamBgr), pnlClient);
+    recordBand->setFixedHeight(34);
+    lblRecord = new TWakuLabel(QString(), recordBand);
+    lblRecord->setObjectName(QStringLiteral("lblRecord"));
+    lblRecord->setFixedHeight(24);
+    lblRecord->setMinimumWidth(100);
+    lblRecord->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* recordLine = new QHBoxLayout(recordBand);
+    recordLine->setContentsMargins(10, 5, 10, 5);
+    recordLine->setSpacing(6);
+    recordLine->addWidget(heading(QStringLiteral("実施記録"), recordBand));
+    recordLine->addWidget(lblRecord, 1);
+
     auto* layout = new QVBoxLayout(pnlClient);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(band);
     layout->addWidget(dbgMei, 1);
+    layout->addWidget(recordBand);
 
-    // "　印　刷" at the left; the others at the right before "　閉じる".
+    // "　印　刷" and "　履　歴" at the left; the others at the right before "　閉じる".
     bbtnPrint = addButton(QStringLiteral("　印　刷"), QStringLiteral("calprint"));
     bbtnPrint->setObjectName(QStringLiteral("bbtnPrint"));
+    bbtnHistory = addButton(QStringLiteral("　履　歴"), QStringLiteral("daylist"),
+                            QStringLiteral("このスケジュールの変更履歴を表示します。"));
+    bbtnHistory->setObjectName(QStringLiteral("bbtnHistory"));
     buttons_ = addDoseButtons(
         bandLayout(), bbtnClose, popup_, [this](int KBN) { record(KBN); }, [this] { bbtnEnkiClick(); });
     bbtnEnki = buttons_.bbtnEnki;
@@ -175,6 +194,7 @@ TFrmMeiVakzin::TFrmMeiVakzin(AppContext& context, QWidget* parent)
     connect(cbKflg, &QCheckBox::clicked, this, &TFrmMeiVakzin::Proc_DispDBG);
     connect(dbgMei->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &TFrmMeiVakzin::applyRowRules);
     connect(bbtnPrint, &QPushButton::clicked, this, &TFrmMeiVakzin::bbtnPrintClick);
+    connect(bbtnHistory, &QPushButton::clicked, this, &TFrmMeiVakzin::bbtnHistoryClick);
 
     resize(741, 573);
     setWindowState(Qt::WindowMaximized);
@@ -229,17 +249,21 @@ void TFrmMeiVakzin::Proc_Init()
 void TFrmMeiVakzin::load()
 {
     std::vector<TGridModel::Row> rows;
+    const DetailHeader& h = detail_.header();
     {
         BusyCursor busy;
         for (const DetailRow& r : detail_.Proc_DispDBG(cmbVakzin->currentData().toInt(), cbKflg->isChecked()))
             rows.push_back({QVariant::fromValue<long long>(r.KNO), QVariant::fromValue<long long>(r.WCD),
                             QVariant::fromValue<long long>(r.RNO), gridDate(r.SDTE), r.JFLG, gridDate(r.JDTE), r.WPTN,
                             QString::fromStdString(r.SKEY), QString::fromStdString(r.WNAME),
-                            QString::fromStdString(r.WSYURNM), QString::fromStdString(r.JMK)});
+                            QString::fromStdString(r.WSYURNM), QString::fromStdString(r.JMK), h.ID,
+                            QString::fromStdString(h.NAME)});
+        records_ = recordsOfSchedule(*context_.db, FKNO);
     }
     // A reload keeps the database's order: the column sort is not applied again.
-    model->setRows({"KNO", "WCD", "RNO", "SDTE", "JFLG", "JDTE", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK"},
-                   std::move(rows));
+    model->setRows(
+        {"KNO", "WCD", "RNO", "SDTE", "JFLG", "JDTE", "WPTN", "SKEY", "WNAME", "WSYURNM", "JMK", "ID", "NAME"},
+        std::move(rows));
     if (model->rowCount() > 0) dbgMei->setCurrentIndex(model->index(0, 0));
     applyRowRules();
 }
@@ -250,6 +274,7 @@ void TFrmMeiVakzin::Proc_DispDBG()
         load();
     } catch (const std::exception& e) {
         model->clear();
+        records_.clear();
         applyRowRules();
         db::reportFailure(context_.prompter, MsgKind::Error, ScheduleDetail::kTitle, e);
     }
@@ -264,12 +289,27 @@ void TFrmMeiVakzin::applyRowRules()
     lblAGE->setText(any ? QString::fromStdString(
                         ScheduleDetail::ageAt(dateOfGridValue(model->value(row, "SDTE")), detail_.FBirth()))
                         : QString());
+    showRecord();
     dbgMei->viewport()->update();
+}
+
+void TFrmMeiVakzin::showRecord()
+{
+    const int row = dbgMei->currentRow();
+    QString text;
+    if (row >= 0 && model->value(row, "JFLG").toInt() == 1) {
+        const DoseRecord* r = currentRecord(records_, model->value(row, "KNO").toInt(),
+                                            model->value(row, "WCD").toInt(), model->value(row, "RNO").toInt());
+        text = r ? QString::fromStdString(describeRecord(*r)) : QStringLiteral("実施記録なし");
+    }
+    lblRecord->setText(text);
+    lblRecord->setToolTip(text);
 }
 
 void TFrmMeiVakzin::record(int KBN)
 {
-    recordCurrentDose(context_, clock_, dbgMei, model, KBN, [this] { Proc_DispDBG(); });
+    // A recording here starts at today's date.
+    recordCurrentDose(context_, clock_, dbgMei, model, KBN, Date(), [this] { Proc_DispDBG(); });
 }
 
 void TFrmMeiVakzin::bbtnEnkiClick()
@@ -287,6 +327,17 @@ void TFrmMeiVakzin::bbtnPrintClick()
 {
     print::TFrmPrnSC dialog(context_, this);
     dialog.FKNO = FKNO;
+    dialog.exec();
+}
+
+void TFrmMeiVakzin::bbtnHistoryClick()
+{
+    TFrmHistory dialog(context_, this);
+    dialog.FKNO = FKNO;
+    dialog.subject = QStringLiteral("管理№ %1　患者ID %2　%3")
+                         .arg(FKNO)
+                         .arg(detail_.header().ID)
+                         .arg(QString::fromStdString(detail_.header().NAME));
     dialog.exec();
 }
 

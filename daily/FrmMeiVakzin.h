@@ -1,6 +1,9 @@
 #pragma once
 #include "ui/AppContext.h"
 #include "ui/FrmBase.h"
+#include <vector>
+
+#include "daily/DoseRecords.h"
 #include "daily/FrmDoseList.h"
 #include "daily/ScheduleDetail.h"
 #include "db/ServerClock.h"
@@ -47,10 +50,14 @@ public:
     QCheckBox* cbKflg;
     TDBGrid* dbgMei;
     TGridModel* model;
+    // The current row's administration record ("実施記録なし" for a given dose
+    // without one, nothing for an open dose).
+    TWakuLabel* lblRecord;
     QMenu* ppmSC;
     QAction* mnuJissi; // 実施
     QAction* mnuTorikesi; // 取消
     QPushButton* bbtnPrint;
+    QPushButton* bbtnHistory; // 履歴: the schedule's change history
     QPushButton* bbtnEnki;
     QPushButton* bbtnTorikesi;
     QPushButton* bbtnJissi;
@@ -64,12 +71,15 @@ private:
     void applyRowRules();
     void bbtnEnkiClick();
     void bbtnPrintClick();
+    void bbtnHistoryClick();
+    void showRecord();
 
     AppContext& context_;
     db::ServerClock clock_;
     ScheduleDetail detail_;
     DosePopup popup_;
     DoseButtons buttons_;
+    std::vector<DoseRecord> records_;
     bool shown_ = false;
     bool loading_ = false;
 };

@@ -1,5 +1,6 @@
 #include "masters/FrmMntUser.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -33,7 +34,8 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     : TFrmListEditor({{QStringLiteral("USERID"), QStringLiteral("ID"), 25},
                       {QStringLiteral("PASSW"), QStringLiteral("パスワード"), 25},
                       {QStringLiteral("USERNM"), QStringLiteral("ユーザー名"), 30},
-                      {QStringLiteral("USERKANA"), QStringLiteral("かな"), 20}},
+                      {QStringLiteral("USERKANA"), QStringLiteral("かな"), 20},
+                      {QStringLiteral("DOCMK"), QStringLiteral("医師"), 8, Qt::AlignCenter}},
                      parent),
       ctx_(ctx), master_(*ctx.db, ctx.prompter)
 {
@@ -52,6 +54,10 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     edtPass = textField(pnlClient, "edtPass", 24, "パスワードを入力してください。", false);
     edtKana = textField(pnlClient, "edtKana", 50, "ユーザー名を入力してください。", true);
     edtName = textField(pnlClient, "edtName", 50, "ユーザー名を入力してください。", true);
+
+    chkDoc = new QCheckBox(QStringLiteral("医師"), pnlClient);
+    chkDoc->setObjectName(QStringLiteral("chkDoc"));
+    chkDoc->setToolTip(QStringLiteral("実施入力で医師として選べるユーザーはチェックしてください。"));
 
     rgrpRank = new QGroupBox(QStringLiteral("ユーザー権限"), pnlClient);
     rgrpRank->setObjectName(QStringLiteral("rgrpRank"));
@@ -72,8 +78,9 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     editor->addWidget(edtKana, 2, 1);
     editor->addWidget(fieldLabel(QStringLiteral("ユーザー名"), pnlClient, 110), 3, 0);
     editor->addWidget(edtName, 3, 1);
-    editor->addWidget(rgrpRank, 4, 0, 1, 2);
-    editor->setRowStretch(5, 1);
+    editor->addWidget(chkDoc, 4, 1);
+    editor->addWidget(rgrpRank, 5, 0, 1, 2);
+    editor->setRowStretch(6, 1);
     editor->setColumnStretch(1, 1);
 
     placeListAndEditor(editor, 11, 7);
@@ -88,6 +95,7 @@ TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     setTabOrder(edtID, edtPass);
     setTabOrder(edtPass, edtKana);
     setTabOrder(edtKana, edtName);
+    setTabOrder(edtName, chkDoc);
 }
 
 void TFrmMntUser::Proc_Init()
@@ -104,8 +112,9 @@ void TFrmMntUser::Proc_DispDBG()
     std::vector<TGridModel::Row> rows;
     for (const User& u : master_.Proc_DispDBG())
         rows.push_back({QString::fromStdString(u.USERID), QString::fromStdString(u.PASSW),
-                        QString::fromStdString(u.USERNM), QString::fromStdString(u.USERKANA)});
-    model->setRows({"USERID", "PASSW", "USERNM", "USERKANA"}, std::move(rows));
+                        QString::fromStdString(u.USERNM), QString::fromStdString(u.USERKANA), u.DOCFLG,
+                        u.DOCFLG == 1 ? QStringLiteral("○") : QString()});
+    model->setRows({"USERID", "PASSW", "USERNM", "USERKANA", "DOCFLG", "DOCMK"}, std::move(rows));
     model->resort();
 }
 
@@ -115,6 +124,7 @@ void TFrmMntUser::fillFromRow(int row)
     edtPass->setText(model->value(row, "PASSW").toString());
     edtKana->setText(model->value(row, "USERKANA").toString());
     edtName->setText(model->value(row, "USERNM").toString());
+    chkDoc->setChecked(model->value(row, "DOCFLG").toInt() == 1);
 }
 
 void TFrmMntUser::edtIDExit()
@@ -124,6 +134,7 @@ void TFrmMntUser::edtIDExit()
         edtPass->clear();
         edtKana->clear();
         edtName->clear();
+        chkDoc->setChecked(false);
         return;
     }
     locate(QStringLiteral("USERID"), QString::fromStdString(found->USERID));
@@ -136,6 +147,7 @@ void TFrmMntUser::bbtnInsertClick()
     u.PASSW = edtPass->text().toStdString();
     u.USERKANA = edtKana->text().toStdString();
     u.USERNM = edtName->text().toStdString();
+    u.DOCFLG = chkDoc->isChecked() ? 1 : 0;
     if (!master_.save(u)) {
         // A refused entry keeps the focus on its field.
         if (trimmedRight(u.USERID).empty()) return edtID->setFocus();

@@ -4,6 +4,7 @@
 #include "masters/Users.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ public:
     QLineEdit* edtPass;
     QLineEdit* edtKana;
     QLineEdit* edtName;
+    QCheckBox* chkDoc; // 医師: offered as the doctor when a dose is recorded
     // The rank choice stays hidden: every user saved here is an administrator.
     QGroupBox* rgrpRank;
     QPushButton* bbtnInsert;

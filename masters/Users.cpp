@@ -10,11 +10,20 @@ namespace {
 
 User fromRow(const pqxx::row& r)
 {
-    return {db::textOf(db::col(r, "USERID")), db::textOf(db::col(r, "PASSW")), db::textOf(db::col(r, "USERNM")),
-            db::textOf(db::col(r, "USERKANA")), db::intOf(db::col(r, "RANK"))};
+    return {db::textOf(db::col(r, "USERID")),   db::textOf(db::col(r, "PASSW")), db::textOf(db::col(r, "USERNM")),
+            db::textOf(db::col(r, "USERKANA")), db::intOf(db::col(r, "RANK")),   db::intOf(db::col(r, "DOCFLG"))};
 }
 
 } // namespace
+
+std::vector<User> doctorUsers(db::Database& db)
+{
+    std::vector<User> out;
+    for (const auto& r : db.exec("SELECT U.* FROM \"RIMO\".\"M_USER\" U WHERE U.\"DOCFLG\" = 1\n"
+                                 " ORDER BY U.\"USERKANA\", U.\"USERNM\", U.\"USERID\""))
+        out.push_back(fromRow(r));
+    return out;
+}
 
 std::vector<User> UserMaster::Proc_DispDBG()
 {
@@ -59,20 +68,21 @@ bool UserMaster::save(const User& entered)
     if (charCount(u.USERNM) > 50) return refuse("ユーザー名は50文字以内で入力してください。");
     if (charCount(u.USERKANA) > 50) return refuse("かなは50文字以内で入力してください。");
     if (!prompter_.ask(MsgKind::Information, kTitle, "更新します。\r\nよろしいですか？")) return false;
-    if (const auto stored = find(u.USERID);
-        stored && stored->PASSW == u.PASSW && stored->USERNM == u.USERNM && stored->USERKANA == u.USERKANA)
+    if (const auto stored = find(u.USERID); stored && stored->PASSW == u.PASSW && stored->USERNM == u.USERNM
+        && stored->USERKANA == u.USERKANA && stored->DOCFLG == u.DOCFLG)
         return false;
     db::Params p;
     p.set("USERID", u.USERID).set("PASSW", u.PASSW).set("USERKANA", u.USERKANA).set("USERNM", u.USERNM);
+    p.set("DOCFLG", u.DOCFLG == 1 ? 1 : 0);
     return writeOrWarn(db_, prompter_, kTitle, "更新に失敗しました。", [&] {
         if (db_.exec("SELECT * FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = :USERID", p).empty())
-            db_.exec("INSERT INTO \"RIMO\".\"M_USER\" ( \"USERID\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\")"
-                     " VALUES ( :USERID , :PASSW , :USERKANA , :USERNM , 2 )",
+            db_.exec("INSERT INTO \"RIMO\".\"M_USER\" ( \"USERID\", \"PASSW\", \"USERKANA\", \"USERNM\", \"RANK\","
+                     " \"DOCFLG\") VALUES ( :USERID , :PASSW , :USERKANA , :USERNM , 2 , :DOCFLG )",
                      p);
         else
             db_.exec(
                 "UPDATE \"RIMO\".\"M_USER\" SET \"PASSW\" = :PASSW, \"USERKANA\" = :USERKANA , \"USERNM\" = :USERNM,"
-                " \"RANK\" = 2 WHERE \"USERID\" = :USERID",
+                " \"RANK\" = 2, \"DOCFLG\" = :DOCFLG WHERE \"USERID\" = :USERID",
                 p);
     });
 }

@@ -11,7 +11,11 @@ namespace rimo {
 struct User {
     std::string USERID, PASSW, USERNM, USERKANA;
     int RANK = 2;
+    int DOCFLG = 0; // 1: a doctor, offered when a dose is recorded
 };
+
+// The users marked as doctors, by name.
+std::vector<User> doctorUsers(db::Database& db);
 
 // The users who may log in (M_USER). Every user saved here has rank 2.
 class UserMaster {

@@ -11,6 +11,7 @@ namespace rimo::ui {
 
 bool takesEnter(const QObject* widget)
 {
+    if (widget && widget->property(kOwnEnter).toBool()) return true;
     if (const auto* text = qobject_cast<const QPlainTextEdit*>(widget)) return !text->isReadOnly();
     if (const auto* text = qobject_cast<const QTextEdit*>(widget)) return !text->isReadOnly();
     return false;

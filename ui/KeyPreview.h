@@ -30,7 +30,10 @@ private:
 // The control the Tab key would reach next (null when there is none).
 QWidget* nextFocusable(QWidget* from);
 
-// True when Enter keeps its normal meaning in this widget (multi-line text).
+// True when Enter keeps its normal meaning in this widget (multi-line text),
+// or the widget handles Enter itself: a field a barcode scanner types into,
+// whose scan ends with Enter, is marked with this property set to true.
+inline constexpr const char* kOwnEnter = "rimoOwnEnter";
 bool takesEnter(const QObject* widget);
 
 } // namespace rimo::ui

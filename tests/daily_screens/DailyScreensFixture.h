@@ -11,17 +11,18 @@
 #include <QTest>
 
 #include "db/Row.h"
+#include "tests/support/JissiDialog.h"
 #include "tests/support/ScreenTest.h"
 #include "ui/Grid.h"
 #include "ui/GridModel.h"
 
 namespace rimo::test {
 
-// One database with the initial masters per suite, emptied of patients,
+// One database with the initial masters per suite (or per test), emptied of patients,
 // schedules and closed days, every vaccine shown, before every test.
 class DailyScreens : public ScreenTest {
 protected:
-    DailyScreens() : ScreenTest(DatabasePer::Suite, "dscr") {}
+    explicit DailyScreens(DatabasePer per = DatabasePer::Suite) : ScreenTest(per, "dscr") {}
     void SetUp() override
     {
         ScreenTest::SetUp();

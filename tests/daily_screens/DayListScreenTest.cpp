@@ -66,6 +66,7 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
     // The second child's dose: no question. Its row stays current, not the
     // first child's row with the same vaccine and dose number.
     makeCurrent(screen, 2);
+    test::recordAsOpened();
     QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
     EXPECT_TRUE(prompter.records().empty());
     EXPECT_EQ(jflg(2, 10, 2), 1);
@@ -79,10 +80,12 @@ TEST_F(DayList, RecordsAndCancelsDosesAndFindsTheRowAgain)
 
     // The first child's dose 2 while dose 1 is open: asked, No writes nothing.
     makeCurrent(screen, 0);
+    test::recordAsOpened();
     QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
     expectLast(MsgKind::Information, "実施処理", "2024/05/01未接種ですが今回実施してよろしいですか？");
     EXPECT_EQ(jflg(1, 10, 2), 0);
     prompter.queueAnswer(true);
+    test::recordAsOpened();
     screen.mnuJissi->trigger();
     EXPECT_EQ(jflg(1, 10, 2), 1);
     EXPECT_EQ(jflg(1, 10, 1), 0);
@@ -172,6 +175,7 @@ TEST_F(DayList, NavigatesFiltersAndKeepsItsOrderAndItsBox)
     EXPECT_EQ(screen->model->rowCount(), 3);
     const int abe = screen->model->findRow("KNO", 2LL);
     makeCurrent(*screen, abe);
+    test::recordAsOpened();
     QTest::mouseClick(screen->bbtnJissi, Qt::LeftButton);
     EXPECT_EQ(screen->model->rowCount(), 2);
     EXPECT_EQ(screen->model->findRow("KNO", 2LL), -1);

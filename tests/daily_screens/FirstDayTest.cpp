@@ -110,6 +110,7 @@ TEST_F(FirstDay, RegisterPlanAndRecord)
     ASSERT_EQ(dayList.model->rowCount(), 1);
     EXPECT_EQ(dayList.model->text(0, 3), QStringLiteral("小林"));
     const int wcd = dayList.model->value(0, "WCD").toInt();
+    test::recordAsOpened();
     QTest::mouseClick(dayList.bbtnJissi, Qt::LeftButton);
     EXPECT_EQ(jflg(1, wcd, 1), 1);
     EXPECT_EQ(dayList.model->text(0, 8), QStringLiteral("済"));

@@ -4,19 +4,25 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "daily/FrmDaySC.h"
+#include "daily/FrmHistory.h"
+#include "daily/FrmJissi.h"
 #include "daily/FrmMainSelect.h"
+#include "daily/FrmMeiVakzin.h"
 #include "masters/FrmMntKanja.h"
 #include "masters/FrmSrcKanja.h"
 #include "schedule/FrmAutoSC.h"
 #include "tests/daily_screens/DailyScreensFixture.h"
 #include "ui/DateEdit.h"
+#include "ui/Labels.h"
 #include "ui/NumberEdit.h"
 
 using namespace rimo;
@@ -80,6 +86,30 @@ void asMaximised(QWidget* window)
     QApplication::processEvents();
 }
 
+// A screen taking the whole of a `size` desktop.
+void onDesktop(QWidget* window, QSize size)
+{
+    test::showActive(window);
+    window->showNormal();
+    window->setGeometry(QRect(QPoint(0, 0), size));
+    QApplication::processEvents();
+}
+
+// A dialog over the screen behind it, as one picture of the desktop.
+void lookOver(QWidget* screen, QWidget* dialog, const char* file)
+{
+    QApplication::processEvents();
+    EXPECT_EQ(clipped(dialog), QStringList()) << file;
+    const QByteArray dir = qgetenv("RIMO_SCREENSHOT_DIR");
+    if (dir.isEmpty()) return;
+    QPixmap desktop = screen->grab();
+    QPainter painter(&desktop);
+    const QPixmap front = dialog->grab();
+    painter.drawPixmap((desktop.width() - front.width()) / 2, (desktop.height() - front.height()) / 2, front);
+    painter.end();
+    desktop.save(QDir(QString::fromLocal8Bit(dir)).filePath(QString::fromLatin1(file)));
+}
+
 } // namespace
 
 class Layout : public test::DailyScreens {
@@ -137,4 +167,62 @@ TEST_F(Layout, OverviewAndDayList)
     asMaximised(&dayList);
     dayList.setShownDay(day("2024-06-03"));
     look(&dayList, "FrmDaySC.png");
+}
+
+TEST_F(Layout, RecordingDialogRecordPanelAndHistory)
+{
+    db().exec("INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\", \"WCD\", \"PRDNM\", \"MAKER\", \"ROUTE\")"
+              " VALUES (101, 10, 'アクトヒブ', '第一製薬', 1) ON CONFLICT DO NOTHING");
+    db().exec("INSERT INTO \"RIMO\".\"M_VAKZINLOT\" (\"PRDCD\", \"LOTNO\", \"EXPDTE\") VALUES"
+              " (101, 'HB001', DATE '2030-12-31'), (101, 'HB002', DATE '2031-03-31') ON CONFLICT DO NOTHING");
+    db().exec("INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\", \"PASSW\", \"USERNM\", \"USERKANA\", \"RANK\","
+              " \"DOCFLG\") VALUES ('yamada', 'pw', '山田一郎', 'やまだいちろう', 2, 1) ON CONFLICT DO NOTHING");
+
+    // The day list with the dialog open and a lot number typed, on both desktops.
+    for (const auto& [size, file] :
+         {std::pair(QSize(1366, 768), "FrmJissi-1366x768.png"), std::pair(QSize(1024, 768), "FrmJissi-1024x768.png")}) {
+        SCOPED_TRACE(file);
+        TFrmDaySC dayList(*context);
+        onDesktop(&dayList, size);
+        dayList.setShownDay(day("2024-06-03"));
+        dayList.dbgMei->setCurrentIndex(dayList.model->index(dayList.model->findRow("WCD", 10LL), 0));
+        test::onNextJissi([&, file = file](TFrmJissi* d) {
+            d->cmbLot->setFocus();
+            QTest::keyClicks(d->focusWidget(), QStringLiteral("HB002"));
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            d->cmbSite->setCurrentIndex(d->cmbSite->findText(QStringLiteral("左上腕")));
+            d->edtBiko->setText(QStringLiteral("接種後30分待機、異常なし"));
+            EXPECT_EQ(d->lblLot->text(), QStringLiteral("アクトヒブ　期限 2031/03/31"));
+            lookOver(&dayList, d, file);
+            d->reject();
+        });
+        QTest::mouseClick(dayList.bbtnJissi, Qt::LeftButton);
+    }
+
+    // The detail after a recording: the record under the grid, and the history.
+    TFrmDaySC dayList(*context);
+    test::showActive(&dayList);
+    dayList.setShownDay(day("2024-06-03"));
+    dayList.dbgMei->setCurrentIndex(dayList.model->index(dayList.model->findRow("WCD", 10LL), 0));
+    test::onNextJissi([](TFrmJissi* d) {
+        d->cmbLot->setEditText(QStringLiteral("HB001"));
+        d->cmbSite->setCurrentIndex(d->cmbSite->findText(QStringLiteral("左上腕")));
+        d->bbtnKiroku->click();
+    });
+    QTest::mouseClick(dayList.bbtnJissi, Qt::LeftButton);
+    dayList.close();
+    TFrmMeiVakzin detail(*context);
+    detail.FKNO = 1;
+    onDesktop(&detail, QSize(1366, 768));
+    detail.dbgMei->setCurrentIndex(detail.model->index(detail.model->findRow("WCD", 10LL), 0));
+    EXPECT_TRUE(detail.lblRecord->text().startsWith(QStringLiteral("実施日 2024/06/03　ロット HB001（アクトヒブ）")))
+        << detail.lblRecord->text().toStdString();
+    look(&detail, "FrmMeiVakzin-record-1366x768.png");
+    test::onNextModal([&](QWidget* modal) {
+        EXPECT_EQ(modal->objectName(), QStringLiteral("TFrmHistory"));
+        look(modal, "FrmHistory.png");
+        lookOver(&detail, modal, "FrmHistory-over-detail-1366x768.png");
+        modal->close();
+    });
+    QTest::mouseClick(detail.bbtnHistory, Qt::LeftButton);
 }

@@ -72,6 +72,8 @@ protected:
         TGridModel& m = *screen.model;
         ASSERT_GE(rowOf(m, 10), 0);
         clickRow(grid, rowOf(m, 10));
+        // The detail opens on the dose the day list has recorded: no dialog then.
+        if (screen.bbtnJissi->isEnabled()) test::recordAsOpened();
         QTest::mouseClick(screen.bbtnJissi, Qt::LeftButton);
         ASSERT_EQ(grid->currentRow(), rowOf(m, 10));
         ASSERT_EQ(m.value(grid->currentRow(), "JFLG").toInt(), 1);

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
 
@@ -14,7 +15,7 @@ TEST_F(MastersScreens, UsersSaveChangeAndKeepTheLoggedInUser)
     TFrmMntUser form(*context);
     test::showActive(&form);
     EXPECT_EQ(form.title(), QStringLiteral("ユーザーメンテ"));
-    EXPECT_EQ(titles(form.dbgMei), (QStringList{"ID", "パスワード", "ユーザー名", "かな"}));
+    EXPECT_EQ(titles(form.dbgMei), (QStringList{"ID", "パスワード", "ユーザー名", "かな", "医師"}));
     EXPECT_EQ(column(form.dbgMei, 0), (QStringList{"admin", "nurse"}));
     EXPECT_EQ(form.edtName->text(), QStringLiteral("初期管理者"));
     EXPECT_EQ(form.edtPass->echoMode(), QLineEdit::Normal); // shown in clear
@@ -72,4 +73,59 @@ TEST_F(MastersScreens, UsersSaveChangeAndKeepTheLoggedInUser)
     EXPECT_EQ(prompter.lastText(), "ユーザーＩＤ「taro」を削除します。\r\nよろしいですか？");
     EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'taro'"), 0);
     EXPECT_EQ(form.model->rowCount(), 2);
+}
+
+TEST_F(MastersScreens, UsersDoctorFlagIsSavedListedAndLoaded)
+{
+    db().exec("INSERT INTO \"RIMO\".\"M_USER\" VALUES ('nurse','pw','看護師','かんごし',0)");
+    db().exec("INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\", \"PASSW\", \"USERNM\", \"USERKANA\", \"RANK\", \"DOCFLG\")"
+              " VALUES ('yamada','pw','山田医師','やまだ',2,1)");
+    const auto docflg = [this](const char* id) {
+        return count(std::string("SELECT \"DOCFLG\" FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = '") + id + "'");
+    };
+    TFrmMntUser form(*context);
+    test::showActive(&form);
+    EXPECT_EQ(form.chkDoc->text(), QStringLiteral("医師"));
+    EXPECT_EQ(column(form.dbgMei, 0), (QStringList{"admin", "nurse", "yamada"}));
+    EXPECT_EQ(column(form.dbgMei, 4), (QStringList{"", "", "○"}));
+
+    // Loading: a row made current fills the box; an unknown ID clears it.
+    form.dbgMei->setCurrentIndex(form.model->index(2, 0));
+    EXPECT_TRUE(form.chkDoc->isChecked());
+    form.dbgMei->setCurrentIndex(form.model->index(1, 0));
+    EXPECT_FALSE(form.chkDoc->isChecked());
+    form.dbgMei->setCurrentIndex(form.model->index(2, 0));
+    type(form.edtID, "nobody");
+    test::typeKey(Qt::Key_Tab);
+    EXPECT_FALSE(form.chkDoc->isChecked());
+
+    // Saving: the box alone is a change, written both ways and listed.
+    struct Case {
+        const char* id;
+        bool doctor;
+        int stored;
+        const char* mark;
+    };
+    for (const Case& c : {Case{"nurse", true, 1, "○"}, Case{"yamada", false, 0, ""}}) {
+        SCOPED_TRACE(c.id);
+        type(form.edtID, QString::fromLatin1(c.id));
+        test::typeKey(Qt::Key_Tab);
+        form.chkDoc->setChecked(c.doctor);
+        click(form.bbtnInsert);
+        EXPECT_EQ(docflg(c.id), c.stored);
+        const int row = form.model->findRow("USERID", QString::fromLatin1(c.id));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(form.model->value(row, "DOCMK").toString(), QString::fromUtf8(c.mark));
+    }
+
+    // A new user keeps the box as set.
+    type(form.edtID, "suzuki");
+    test::typeKey(Qt::Key_Tab);
+    type(form.edtPass, "pw");
+    type(form.edtName, "鈴木医師");
+    form.chkDoc->setChecked(true);
+    click(form.bbtnInsert);
+    EXPECT_EQ(docflg("suzuki"), 1);
+    form.dbgMei->setCurrentIndex(form.model->index(form.model->findRow("USERID", QStringLiteral("nurse")), 0));
+    EXPECT_TRUE(form.chkDoc->isChecked());
 }

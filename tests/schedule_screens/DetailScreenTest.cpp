@@ -68,6 +68,7 @@ TEST_F(DetailScreen, HeaderFiltersAgeAndRecording)
     screen.dbgMei->setCurrentIndex(screen.model->index(1, 0));
     EXPECT_EQ(actions(screen), (std::vector<bool>{true, true, false, false, true}));
     prompter.queueAnswer(true);
+    test::recordAsOpened();
     screen.bbtnJissi->click();
     EXPECT_EQ(said(),
               std::vector<std::string>{"information|実施処理|2021/06/10未接種ですが今回実施してよろしいですか？"});

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include "db/Row.h"
+#include "tests/support/JissiDialog.h"
 #include "tests/support/ScreenTest.h"
 #include "ui/GridModel.h"
 

@@ -14,6 +14,8 @@
 #include "backup/FrmBackUp.h"
 #include "backup/FrmRestore.h"
 #include "daily/FrmDaySC.h"
+#include "daily/FrmHistory.h"
+#include "daily/FrmJissi.h"
 #include "daily/FrmMainSelect.h"
 #include "daily/FrmMeiVakzin.h"
 #include "masters/CustomPatterns.h"
@@ -73,6 +75,7 @@ print::Document onePage()
 TEST_F(WindowFit, EveryWindowFitsA1024By768Desktop)
 {
     CustomPatternEditor editor(db(), prompter);
+    FixedClock clock({*Date::parse("2024-06-03"), 9 * 3600});
     struct Case {
         const char* name;
         std::function<std::unique_ptr<QWidget>()> make;
@@ -87,6 +90,8 @@ TEST_F(WindowFit, EveryWindowFitsA1024By768Desktop)
         {"TFrmMainSelect", [&] { return std::make_unique<TFrmMainSelect>(*context); }},
         {"TFrmDaySC", [&] { return std::make_unique<TFrmDaySC>(*context); }},
         {"TFrmMeiVakzin", [&] { return std::make_unique<TFrmMeiVakzin>(*context); }},
+        {"TFrmJissi", [&] { return std::make_unique<TFrmJissi>(*context, clock); }},
+        {"TFrmHistory", [&] { return std::make_unique<TFrmHistory>(*context); }},
         {"TFrmAutoSC", [&] { return std::make_unique<TFrmAutoSC>(*context); }},
         {"TFrmDokujiSC", [&] { return std::make_unique<TFrmDokujiSC>(*context); }},
         {"TFrmManualSC", [&] { return std::make_unique<TFrmManualSC>(*context); }},
