@@ -3,6 +3,7 @@
 #include "core/Text.h"
 #include "daily/Recording.h"
 #include "db/Row.h"
+#include "masters/Lots.h"
 
 namespace rimo {
 
@@ -50,19 +51,9 @@ std::string lotDetailText(const LotChoice& lot)
 
 std::optional<LotChoice> resolveLotText(db::Database& db, Prompter& prompter, const std::string& text, int WCD)
 {
-    // >>> LOT FIELD RESOLUTION: a typed lot number only (see the header). <<<
-    const std::string typed = trimmed(text);
-    if (typed.empty()) return std::nullopt;
-    const auto rows = db.exec(std::string(kSelectLots)
-                                  + " WHERE L.\"LOTNO\" = :LOTNO\n"
-                                    " ORDER BY (P.\"WCD\" = :WCD) DESC, L.\"USEFLG\" DESC, L.\"EXPDTE\" DESC LIMIT 1",
-                              db::Params().set("LOTNO", typed).set("WCD", WCD));
-    if (rows.empty()) {
-        prompter.message(MsgKind::Warning, Recording::kTitle,
-                         "ロット「" + escapeControlCharacters(typed) + "」は登録されていません。");
-        return std::nullopt;
-    }
-    return lotOf(rows[0]);
+    const auto lot = Lots(db, prompter, Recording::kTitle).resolveEntry(text, WCD);
+    if (!lot) return std::nullopt;
+    return LotChoice{lot->PRDCD, lot->LOTNO, lot->EXPDTE, lot->USEFLG, lot->PRDNM, lot->WCD, lot->WNAME};
 }
 
 } // namespace rimo

@@ -25,19 +25,17 @@ struct LotChoice {
 // expires first at the top (it is used up first), then by lot number.
 std::vector<LotChoice> usableLots(db::Database& db, int WCD, Date day);
 
-// "アクトヒブ　期限 2025/03/31": what the lot field's neighbour shows of a lot.
+// "ヒブ製品甲　期限 2025/03/31": what the lot field's neighbour shows of a lot.
 std::string lotDetailText(const LotChoice& lot);
 
 // The lot field's text (a typed lot number, or what a barcode scanner typed,
-// group separators included) resolved for vaccine WCD. The text is taken as
-// typed: nothing is stripped before it is read. Nothing for an empty text,
-// and nothing after a warning that says why the text names no lot.
-//
-// >>> LOT FIELD RESOLUTION <<<
-// For now this reads a typed lot number only: it is looked for among every
+// group separators included) resolved for vaccine WCD by the lot master: a
+// package barcode names product, lot and expiry (an unknown lot of a known
+// product is offered for adding); a typed number is looked for among every
 // registered lot, the vaccine's own products first, so that the recording's
 // checks can name what is wrong with a lot of another vaccine or an expired
-// one. Barcode texts are read once the lot master's resolver takes over here.
+// one. Nothing for an empty text, and nothing after a message that says why
+// the text names no lot.
 std::optional<LotChoice> resolveLotText(db::Database& db, Prompter& prompter, const std::string& text, int WCD);
 
 } // namespace rimo

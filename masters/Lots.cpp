@@ -242,7 +242,7 @@ bool Lots::addLot(int PRDCD, const std::string& typedLot, Date EXPDTE)
     if (charCount(LOTNO) > 20) return refuse("ロット番号は20文字以内で入力してください。");
     if (EXPDTE.isNull()) return refuse("有効期限が未入力です。");
     if (!isStorableDate(EXPDTE)) return refuse(storableDateText("有効期限"));
-    if (lot(PRDCD, LOTNO)) return refuse("ロット" + LOTNO + "はこの製品に登録済みです。");
+    if (lot(PRDCD, LOTNO)) return refuse("ロット「" + LOTNO + "」はこの製品に登録済みです。");
     return write("登録に失敗しました。", [&] {
         db_.exec("INSERT INTO \"RIMO\".\"M_VAKZINLOT\" (\"PRDCD\", \"LOTNO\", \"EXPDTE\", \"USEFLG\")"
                  " VALUES (:PRDCD, :LOTNO, CAST(:EXPDTE AS date), 1)",
@@ -255,11 +255,12 @@ bool Lots::setInUse(int PRDCD, const std::string& typedLot, bool inUse)
     const std::string LOTNO = lotNumber(typedLot);
     const auto stored = lot(PRDCD, LOTNO);
     if (!stored) {
-        warn(LOTNO.empty() ? std::string("ロットが選択されていません。") : "ロット" + LOTNO + "は登録されていません。");
+        warn(LOTNO.empty() ? std::string("ロットが選択されていません。")
+                           : "ロット「" + LOTNO + "」は登録されていません。");
         return false;
     }
     if ((stored->USEFLG == 1) == inUse) {
-        warn("ロット" + LOTNO + (inUse ? "は既に使用中です。" : "は既に使用中止になっています。"));
+        warn("ロット「" + LOTNO + (inUse ? "」は既に使用中です。" : "」は既に使用中止になっています。"));
         return false;
     }
     return write("更新に失敗しました。", [&] {
@@ -302,7 +303,7 @@ std::optional<Lot> Lots::resolveEntry(const std::string& text, int WCD)
         if (!package) return std::nullopt;
         if (auto found = lot(package->product.PRDCD, package->LOTNO)) return found;
         if (!prompter_.ask(MsgKind::Confirmation, title_,
-                           "ロット" + package->LOTNO + "（" + package->product.PRDNM + "、有効期限 "
+                           "ロット「" + package->LOTNO + "」（" + package->product.PRDNM + "、有効期限 "
                                + package->EXPDTE.slashed() + "）は未登録です。登録しますか？"))
             return std::nullopt;
         if (!addLot(package->product.PRDCD, package->LOTNO, package->EXPDTE)) return std::nullopt;
@@ -326,7 +327,7 @@ std::optional<Lot> Lots::resolveEntry(const std::string& text, int WCD)
                                   " L.\"PRDCD\" LIMIT 1",
                             db::Params().set("LOTNO", LOTNO).set("WCD", WCD));
     if (r.empty()) {
-        warn("ロット" + LOTNO + "は登録されていません。");
+        warn("ロット「" + LOTNO + "」は登録されていません。");
         return std::nullopt;
     }
     return lotOf(r[0]);

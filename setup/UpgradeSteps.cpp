@@ -150,7 +150,7 @@ void administrationRecord(db::Database& db)
         "CREATE INDEX IF NOT EXISTS \"D_AUDIT_KNO_idx\" ON \"RIMO\".\"D_AUDIT\" (\"KNO\", \"AUDNO\")",
         "CREATE INDEX IF NOT EXISTS \"D_AUDIT_ID_idx\" ON \"RIMO\".\"D_AUDIT\" (\"ID\", \"AUDNO\")",
 
-        // One audit row per written row. The user and the operation come from
+        // One audit row per written row that changed. The user and the operation come from
         // the session (rimo.user, rimo.operation, set by the programs); a
         // write from elsewhere is marked with the database role. Passwords
         // are never copied into the trail.
@@ -164,6 +164,8 @@ void administrationRecord(db::Database& db)
         "  schedule integer := (any_row ->> 'KNO')::integer;\n"
         "  patient integer := CASE WHEN TG_TABLE_NAME = 'M_USER' THEN NULL ELSE (any_row ->> 'ID')::integer END;\n"
         "BEGIN\n"
+        "  -- a row written with the values it had is no change\n"
+        "  IF old_row = new_row THEN RETURN NULL; END IF;\n"
         "  FOREACH key_name IN ARRAY TG_ARGV LOOP\n"
         "    key_values := key_values || jsonb_build_object(key_name, any_row -> key_name);\n"
         "  END LOOP;\n"

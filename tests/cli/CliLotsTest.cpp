@@ -104,14 +104,14 @@ TEST_F(CliLots, RefusalsAndUsageErrors)
          "ＧＴＩＮのチェックデジットが正しくありません。"},
         {"lots add-product --wcd 20 --name 製品 --gtin 04987123456784",
          "このＧＴＩＮは他の製品（ヒブ製品）に登録されています。"},
-        {"lots add --product 1 --lot H001 --expiry 2027-04-30", "ロットH001はこの製品に登録済みです。"},
+        {"lots add --product 1 --lot H001 --expiry 2027-04-30", "ロット「H001」はこの製品に登録済みです。"},
         {"lots add --product 7 --lot H009 --expiry 2027-04-30", "製品が選択されていないか、登録されていません。"},
         {"lots add --gtin 04987654321018 --lot X --expiry 2027-04-30",
          "このＧＴＩＮの製品は登録されていません。（GTIN 04987654321018）"},
         {"lots add --gs1 '(01)04987123456784(17)270331'",
          "このバーコードにはロット番号または有効期限が含まれていません。"},
-        {"lots retire --product 1 --lot NONE", "ロットNONEは登録されていません。"},
-        {"lots retire --product 1 --lot H001 --undo", "ロットH001は既に使用中です。"},
+        {"lots retire --product 1 --lot NONE", "ロット「NONE」は登録されていません。"},
+        {"lots retire --product 1 --lot H001 --undo", "ロット「H001」は既に使用中です。"},
     };
     for (const Refusal& r : refusals) {
         const auto j = json(r.args, 1);

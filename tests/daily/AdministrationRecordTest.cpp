@@ -241,8 +241,10 @@ TEST_F(AdministrationRecord, EveryWriteLeavesAnAuditRowThatNobodyCanChange)
         {"admin", "登録", "D_VAKZINMSC", "INSERT"},   {"admin", "登録", "D_VAKZINMSC", "INSERT"},
         {"admin", "実施", "D_VAKZINMSC", "UPDATE"},   {"admin", "実施", "D_VAKZINREC", "INSERT"},
         {"admin", "実施", "D_VAKZINHSC", "UPDATE"},   {"dr1", "実施取消", "D_VAKZINMSC", "UPDATE"},
-        {"dr1", "実施取消", "D_VAKZINREC", "UPDATE"}, {"dr1", "実施取消", "D_VAKZINHSC", "UPDATE"},
+        {"dr1", "実施取消", "D_VAKZINREC", "UPDATE"},
     };
+    // (Cancelling wrote the header's completion as it was, at the same
+    // moment of the fixed clock: a write that changes nothing leaves no row.)
     ASSERT_EQ(rows.size(), std::size(expected));
     for (size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].OPNM, expected[i].op) << i;

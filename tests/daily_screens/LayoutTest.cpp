@@ -95,11 +95,12 @@ void onDesktop(QWidget* window, QSize size)
     QApplication::processEvents();
 }
 
-// A dialog over the screen behind it, as one picture of the desktop.
-void lookOver(QWidget* screen, QWidget* dialog, const char* file)
+// A dialog over the screen behind it, as one picture of the desktop. A
+// field may be `scrolling`: a scanner's raw text, read the moment Enter comes.
+void lookOver(QWidget* screen, QWidget* dialog, const char* file, bool scrolling = false)
 {
     QApplication::processEvents();
-    EXPECT_EQ(clipped(dialog), QStringList()) << file;
+    if (!scrolling) EXPECT_EQ(clipped(dialog), QStringList()) << file;
     const QByteArray dir = qgetenv("RIMO_SCREENSHOT_DIR");
     if (dir.isEmpty()) return;
     QPixmap desktop = screen->grab();
@@ -172,7 +173,7 @@ TEST_F(Layout, OverviewAndDayList)
 TEST_F(Layout, RecordingDialogRecordPanelAndHistory)
 {
     db().exec("INSERT INTO \"RIMO\".\"M_VAKZINPRD\" (\"PRDCD\", \"WCD\", \"PRDNM\", \"MAKER\", \"ROUTE\")"
-              " VALUES (101, 10, 'アクトヒブ', '第一製薬', 1) ON CONFLICT DO NOTHING");
+              " VALUES (101, 10, 'ヒブ製品甲', '第一製薬', 1) ON CONFLICT DO NOTHING");
     db().exec("INSERT INTO \"RIMO\".\"M_VAKZINLOT\" (\"PRDCD\", \"LOTNO\", \"EXPDTE\") VALUES"
               " (101, 'HB001', DATE '2030-12-31'), (101, 'HB002', DATE '2031-03-31') ON CONFLICT DO NOTHING");
     db().exec("INSERT INTO \"RIMO\".\"M_USER\" (\"USERID\", \"PASSW\", \"USERNM\", \"USERKANA\", \"RANK\","
@@ -192,11 +193,41 @@ TEST_F(Layout, RecordingDialogRecordPanelAndHistory)
             QTest::keyClick(d->focusWidget(), Qt::Key_Return);
             d->cmbSite->setCurrentIndex(d->cmbSite->findText(QStringLiteral("左上腕")));
             d->edtBiko->setText(QStringLiteral("接種後30分待機、異常なし"));
-            EXPECT_EQ(d->lblLot->text(), QStringLiteral("アクトヒブ　期限 2031/03/31"));
+            EXPECT_EQ(d->lblLot->text(), QStringLiteral("ヒブ製品甲　期限 2031/03/31"));
             lookOver(&dayList, d, file);
             d->reject();
         });
         QTest::mouseClick(dayList.bbtnJissi, Qt::LeftButton);
+    }
+
+    // A package scanned into the lot field: the scanner types the barcode's
+    // element string (GTIN, expiry, lot) and Enter. The lot is new, so the
+    // dialog offers to add it; answered Yes, it fills product and expiry and
+    // the dose is recorded with it.
+    db().exec("UPDATE \"RIMO\".\"M_VAKZINPRD\" SET \"GTIN\" = '04987000000017' WHERE \"PRDCD\" = 101");
+    {
+        TFrmDaySC dayList(*context);
+        onDesktop(&dayList, QSize(1366, 768));
+        dayList.setShownDay(day("2024-06-03"));
+        dayList.dbgMei->setCurrentIndex(dayList.model->index(dayList.model->findRow("WCD", 10LL), 0));
+        prompter.queueAnswer(true);
+        test::onNextJissi([&](TFrmJissi* d) {
+            d->cmbLot->setFocus();
+            d->cmbLot->setEditText({});
+            QTest::keyClicks(d->focusWidget(), QStringLiteral("]d201049870000000171731033110HB003"));
+            lookOver(&dayList, d, "FrmJissi-scan-typed-1366x768.png", true);
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(d->cmbLot->currentText(), QStringLiteral("HB003"));
+            EXPECT_EQ(d->lblLot->text(), QStringLiteral("ヒブ製品甲　期限 2031/03/31"));
+            lookOver(&dayList, d, "FrmJissi-scanned-1366x768.png");
+            d->bbtnKiroku->click();
+        });
+        QTest::mouseClick(dayList.bbtnJissi, Qt::LeftButton);
+        EXPECT_TRUE(prompter.saw("ロット「HB003」（ヒブ製品甲、有効期限 2031/03/31）は未登録です。登録しますか？"));
+        EXPECT_EQ(intValue("SELECT count(*) FROM \"RIMO\".\"D_VAKZINREC\" WHERE \"LOTNO\" = 'HB003'"), 1);
+        // Cancelled again, so the detail below records afresh.
+        db().exec("UPDATE \"RIMO\".\"D_VAKZINMSC\" SET \"JFLG\" = 0, \"JDTE\" = NULL"
+                  " WHERE \"KNO\" = 1 AND \"WCD\" = 10");
     }
 
     // The detail after a recording: the record under the grid, and the history.
@@ -215,7 +246,7 @@ TEST_F(Layout, RecordingDialogRecordPanelAndHistory)
     detail.FKNO = 1;
     onDesktop(&detail, QSize(1366, 768));
     detail.dbgMei->setCurrentIndex(detail.model->index(detail.model->findRow("WCD", 10LL), 0));
-    EXPECT_TRUE(detail.lblRecord->text().startsWith(QStringLiteral("実施日 2024/06/03　ロット HB001（アクトヒブ）")))
+    EXPECT_TRUE(detail.lblRecord->text().startsWith(QStringLiteral("実施日 2024/06/03　ロット HB001（ヒブ製品甲）")))
         << detail.lblRecord->text().toStdString();
     look(&detail, "FrmMeiVakzin-record-1366x768.png");
     test::onNextModal([&](QWidget* modal) {

@@ -37,7 +37,7 @@ protected:
     void SetUp() override
     {
         DailyScreens::SetUp();
-        addProduct(101, 10, "アクトヒブ");
+        addProduct(101, 10, "ヒブ製品甲");
         addProduct(201, 20, "別ワクチン製剤");
         addLot(101, "HB001", "2030-12-31");
         addLot(101, "HB000", "2024-05-15");
@@ -144,7 +144,7 @@ TEST_F(RecordingDialog, OpensWithTheDefaultsAndEnterRecordsWithThem)
     QTest::mouseClick(screen->bbtnJissi, Qt::LeftButton);
     EXPECT_EQ(title, QStringLiteral("実施入力"));
     EXPECT_EQ(first,
-              (Shown{"2　阿部花子", "ヒブワクチン　2回目", kDay, "HB001", "アクトヒブ　期限 2030/12/31", "", "山田医師",
+              (Shown{"2　阿部花子", "ヒブワクチン　2回目", kDay, "HB001", "ヒブ製品甲　期限 2030/12/31", "", "山田医師",
                      "bbtnKiroku"}));
     EXPECT_TRUE(prompter.records().empty());
     EXPECT_EQ(records(), std::vector<std::string>{"2/10/2 2024-06-01 101 HB001 左上腕 yamada -"});
@@ -160,7 +160,7 @@ TEST_F(RecordingDialog, OpensWithTheDefaultsAndEnterRecordsWithThem)
     });
     QTest::mouseClick(screen->bbtnJissi, Qt::LeftButton);
     EXPECT_EQ(second,
-              (Shown{"1　山田太郎", "ヒブワクチン　2回目", kDay, "HB001", "アクトヒブ　期限 2030/12/31", "左上腕",
+              (Shown{"1　山田太郎", "ヒブワクチン　2回目", kDay, "HB001", "ヒブ製品甲　期限 2030/12/31", "左上腕",
                      "山田医師", "bbtnKiroku"}));
     EXPECT_EQ(records().back(), "1/10/2 2024-06-01 101 HB001 左上腕 yamada -");
     EXPECT_EQ(jflg(1, 10, 2), 1);
@@ -275,9 +275,9 @@ TEST_F(RecordingDialog, ATypedLotNumberIsResolvedByEnterAndAScanKeepsItsSeparato
     });
     QTest::mouseClick(screen->bbtnJissi, Qt::LeftButton);
     EXPECT_EQ(opened,
-              (Shown{"2　阿部花子", "ヒブワクチン　2回目", kDay, "", "アクトヒブ　期限 2031/03/31", "", "山田医師",
+              (Shown{"2　阿部花子", "ヒブワクチン　2回目", kDay, "", "ヒブ製品甲　期限 2031/03/31", "", "山田医師",
                      "cmbLot"}));
-    EXPECT_EQ(lotList, (QStringList{"HB001　アクトヒブ　期限 2030/12/31", "HB002　アクトヒブ　期限 2031/03/31"}));
+    EXPECT_EQ(lotList, (QStringList{"HB001　ヒブ製品甲　期限 2030/12/31", "HB002　ヒブ製品甲　期限 2031/03/31"}));
     EXPECT_TRUE(scanText.contains(QChar(0x1D)));
     EXPECT_EQ(afterScan, QStringLiteral("cmbLot"));
     EXPECT_TRUE(openAfterScan);
@@ -314,7 +314,7 @@ TEST_F(RecordingDialog, TheDetailShowsTheRecordOfItsRowAndTheHistory)
     ASSERT_EQ(stored.size(), 1u);
     EXPECT_EQ(screen.lblRecord->text(), QString::fromStdString(describeRecord(stored[0])));
     EXPECT_TRUE(screen.lblRecord->text().startsWith(
-        QStringLiteral("実施日 %1　ロット HB001（アクトヒブ）　医師 山田医師　備考 左上腕に発赤なし")
+        QStringLiteral("実施日 %1　ロット HB001（ヒブ製品甲）　医師 山田医師　備考 左上腕に発赤なし")
             .arg(QString::fromStdString(today().slashed()))));
     EXPECT_EQ(panelAt(2), QString());
     EXPECT_EQ(panelAt(0), QStringLiteral("実施記録なし"));

@@ -148,8 +148,8 @@ TEST_F(LotsTest, LotsAreCheckedAddedAndRetired)
         {1, "ABCDEFGHIJ0123456789X", day("2027-01-31"), "ロット番号は20文字以内で入力してください。"},
         {1, "L1", Date(), "有効期限が未入力です。"},
         {1, "L1", day("2100-01-01"), "有効期限は1900年から2099年までの日付を入力してください。"},
-        {1, "H001", day("2027-01-31"), "ロットH001はこの製品に登録済みです。"},
-        {1, "Ｈ００１", day("2027-01-31"), "ロットH001はこの製品に登録済みです。"},
+        {1, "H001", day("2027-01-31"), "ロット「H001」はこの製品に登録済みです。"},
+        {1, "Ｈ００１", day("2027-01-31"), "ロット「H001」はこの製品に登録済みです。"},
     };
     for (const Case& c : refusals) {
         EXPECT_FALSE(lots.addLot(c.PRDCD, c.LOTNO, c.EXPDTE)) << c.text;
@@ -191,10 +191,10 @@ TEST_F(LotsTest, LotsAreCheckedAddedAndRetired)
         const char* text;
     };
     const StateCase stateRefusals[] = {
-        {1, "H001", false, "ロットH001は既に使用中止になっています。"},
-        {1, "H002", true, "ロットH002は既に使用中です。"},
-        {1, "NONE", false, "ロットNONEは登録されていません。"},
-        {3, "H001", false, "ロットH001は登録されていません。"},
+        {1, "H001", false, "ロット「H001」は既に使用中止になっています。"},
+        {1, "H002", true, "ロット「H002」は既に使用中です。"},
+        {1, "NONE", false, "ロット「NONE」は登録されていません。"},
+        {3, "H001", false, "ロット「H001」は登録されていません。"},
         {1, "", false, "ロットが選択されていません。"},
     };
     for (const StateCase& c : stateRefusals) {
@@ -229,9 +229,9 @@ TEST_F(LotsTest, TheLotFieldOfARecordingResolvesScansAndTypedNumbers)
         {"scan of a known lot", "01" + kGtinHib + "17270331" + "10H001", 10, {}, 1, "H001", ""},
         {"scan, printed form", "(01)" + kGtinHib + "(17)270331(10)H001", 10, {}, 1, "H001", ""},
         {"scan of an unknown lot, No", "]d201" + kGtinHib + "17280200" + "10H777" + GS, 10, false, 0, "",
-         "ロットH777（ヒブ製品Ａ、有効期限 2028/02/29）は未登録です。登録しますか？"},
+         "ロット「H777」（ヒブ製品Ａ、有効期限 2028/02/29）は未登録です。登録しますか？"},
         {"scan of an unknown lot, Yes", "]d201" + kGtinHib + "17280200" + "10H777" + GS, 10, true, 1, "H777",
-         "ロットH777（ヒブ製品Ａ、有効期限 2028/02/29）は未登録です。登録しますか？"},
+         "ロット「H777」（ヒブ製品Ａ、有効期限 2028/02/29）は未登録です。登録しますか？"},
         {"the lot now known", "01" + kGtinHib + "17280200" + "10H777", 10, {}, 1, "H777", ""},
         {"scan of an unknown product",
          "01" + std::string("04987999888771") + "17270331" + "10Z1",
@@ -267,7 +267,7 @@ TEST_F(LotsTest, TheLotFieldOfARecordingResolvesScansAndTypedNumbers)
         {"typed lot of another vaccine", "M001", 10, {}, 3, "M001", ""},
         {"a number of two vaccines: this vaccine's", "SHARED", 10, {}, 2, "SHARED", ""},
         {"a number of two vaccines: the other's", "SHARED", 50, {}, 3, "SHARED", ""},
-        {"unknown typed lot", "X999", 10, {}, 0, "", "ロットX999は登録されていません。"},
+        {"unknown typed lot", "X999", 10, {}, 0, "", "ロット「X999」は登録されていません。"},
         {"typed with a control character",
          "H\x1b"
          "001",

@@ -93,14 +93,14 @@ TEST_F(MastersScreens, LotScreenAddsProductsAndLotsThroughItsEditors)
     EXPECT_EQ(column(form.dbgLot, 2), QStringList{"使用中"});
     EXPECT_EQ(form.dbgLot->currentRow(), 0);
     click(form.bbtnAddLot);
-    EXPECT_EQ(prompter.lastText(), "ロットH001はこの製品に登録済みです。");
+    EXPECT_EQ(prompter.lastText(), "ロット「H001」はこの製品に登録済みです。");
 
     // Retired and put back in use from the list.
     click(form.bbtnRetire);
     EXPECT_EQ(count("SELECT \"USEFLG\" FROM \"RIMO\".\"M_VAKZINLOT\""), 0);
     EXPECT_EQ(column(form.dbgLot, 2), QStringList{"使用中止"});
     click(form.bbtnRetire);
-    EXPECT_EQ(prompter.lastText(), "ロットH001は既に使用中止になっています。");
+    EXPECT_EQ(prompter.lastText(), "ロット「H001」は既に使用中止になっています。");
     click(form.bbtnReuse);
     EXPECT_EQ(count("SELECT \"USEFLG\" FROM \"RIMO\".\"M_VAKZINLOT\""), 1);
     EXPECT_EQ(column(form.dbgLot, 2), QStringList{"使用中"});

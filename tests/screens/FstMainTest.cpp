@@ -16,6 +16,9 @@ using setup::TFrmFstMain;
 
 namespace {
 
+// The setup's twelve tables and the four of the upgrade steps.
+constexpr int kTables = 16;
+
 int tableCount(db::Database& db)
 {
     return db.exec("SELECT count(*) FROM information_schema.tables WHERE table_schema = 'RIMO'")[0][0].as<int>();
@@ -70,7 +73,7 @@ TEST(SetupWindow, SetsUpAnEmptyDatabaseAndCloses)
     EXPECT_FALSE(window.isVisible());
 
     db::Database db(conninfo);
-    EXPECT_EQ(tableCount(db), 12);
+    EXPECT_EQ(tableCount(db), kTables);
     EXPECT_EQ(db.exec("SELECT count(*) FROM \"RIMO\".\"M_USER\" WHERE \"USERID\" = 'admin'")[0][0].as<int>(), 1);
     EXPECT_EQ(db.exec("SELECT count(*) FROM \"RIMO\".\"M_VAKZIN\" WHERE \"WCD\" = 300")[0][0].as<int>(), 1);
 }
@@ -149,5 +152,5 @@ TEST(SetupWindow, AFailedRunKeepsItsConnectionForTheNextTry)
     EXPECT_EQ(prompter.lastText(), "正常に終了しました。");
     EXPECT_EQ(window.result(), QDialog::Accepted);
     db::Database db(conninfo);
-    EXPECT_EQ(tableCount(db), 12);
+    EXPECT_EQ(tableCount(db), kTables);
 }
