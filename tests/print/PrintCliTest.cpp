@@ -3,32 +3,17 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unicode/normalizer2.h>
-#include <unicode/unistr.h>
 
 #include "db/Database.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/RimoCli.h"
 
 using namespace rimo;
+using test::pdfText;
 using test::rimoCmd;
 using test::shellQuoted;
 
 namespace {
-
-// The PDF's text as pdftotext reads it, NFKC-normalised (the font maps some
-// ideographs to their radical forms) and without any white space.
-std::string pdfText(const std::string& file)
-{
-    const std::string raw = test::runCommand("pdftotext -enc UTF-8 " + shellQuoted(file) + " -");
-    UErrorCode status = U_ZERO_ERROR;
-    const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
-    icu::UnicodeString text = nfkc->normalize(icu::UnicodeString::fromUTF8(raw), status);
-    if (U_FAILURE(status)) throw std::runtime_error("NFKC failed");
-    std::string out;
-    text.toUTF8String(out);
-    std::erase_if(out, [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t' || c == '\f'; });
-    return out;
-}
 
 class PrintCli : public ::testing::Test {
 protected:

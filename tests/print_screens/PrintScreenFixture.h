@@ -10,6 +10,7 @@
 
 #include "print/FrmPreview.h"
 #include "tests/print/PrintFixture.h"
+#include "tests/support/PdfText.h"
 #include "tests/support/ScreenTest.h"
 
 namespace rimo::test {
@@ -83,9 +84,6 @@ protected:
     std::filesystem::path folder; // scratch folder of the test (PDF files)
 };
 
-// The text of a PDF file as pdftotext reads it, NFKC-normalised (the print
-// face maps some ideographs to their radical forms) and without white space.
-std::string pdfText(const std::string& file);
 // The number of pages and the first page's size in points, from pdfinfo.
 struct PdfInfo {
     int pages = 0;
