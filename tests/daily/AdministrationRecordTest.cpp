@@ -214,6 +214,16 @@ TEST_F(AdministrationRecord, RecordsOutliveTheReplanAndTheDeletionOfTheirSchedul
     EXPECT_EQ(kept[1].WCD, 40);
     EXPECT_FALSE(kept[0].cancelled);
 
+    // The trail holds both operations, the deletion with every row as it was.
+    for (const char* operation : {"接種延期", "スケジュール削除"})
+        EXPECT_GT(count(std::string("SELECT count(*) FROM \"RIMO\".\"D_AUDIT\" WHERE \"OPNM\" = '") + operation
+                        + "' AND \"USERID\" = 'admin'"),
+                  0)
+            << operation;
+    EXPECT_EQ(count("SELECT count(*) FROM \"RIMO\".\"D_AUDIT\" WHERE \"OPNM\" = 'スケジュール削除'"
+                    " AND \"DMLKBN\" = 'DELETE' AND \"BEFORE\" IS NOT NULL AND \"ID\" = 7"),
+              4); // the header and its three lines
+
     // Nor does the database let anyone delete a record.
     EXPECT_THROW(db().exec("DELETE FROM \"RIMO\".\"D_VAKZINREC\""), db::DbError);
     EXPECT_THROW(db().exec("TRUNCATE \"RIMO\".\"D_VAKZINREC\""), db::DbError);
