@@ -155,6 +155,23 @@ TFrmJissi::TFrmJissi(AppContext& context, Clock& clock, QWidget* parent)
         }
     });
 
+    // Another date given offers the lots usable on that day; the lot chosen
+    // or typed stays (the checks say when it has expired by then).
+    connect(dtpJDte, &TplDateEdit::dateChanged, this, [this] {
+        if (!shown_ || !dtpJDte->date()) return;
+        const QString typed = cmbLot->currentText();
+        const std::optional<LotChoice> chosen = lot_;
+        try {
+            lots_ = usableLots(*context_.db, target.WCD, dtpJDte->date());
+        } catch (const std::exception& e) {
+            db::reportFailure(context_.prompter, MsgKind::Error, Recording::kTitle, e);
+            return;
+        }
+        fillLots();
+        cmbLot->setEditText(typed);
+        lot_ = chosen;
+    });
+
     setTabOrder(dtpJDte, cmbLot);
     setTabOrder(cmbLot, cmbSite);
     setTabOrder(cmbSite, cmbDoc);

@@ -286,6 +286,31 @@ TEST_F(RecordingDialog, ATypedLotNumberIsResolvedByEnterAndAScanKeepsItsSeparato
     EXPECT_EQ(records(), std::vector<std::string>{"2/10/2 2024-06-01 101 HB002 - yamada -"});
 }
 
+TEST_F(RecordingDialog, AnotherDateGivenOffersTheLotsUsableThatDay)
+{
+    auto screen = dayList(2);
+    QStringList before, after;
+    QString typed;
+    test::onNextJissi([&](TFrmJissi* d) {
+        const auto items = [&] {
+            QStringList out;
+            for (int i = 0; i < d->cmbLot->count(); ++i) out << d->cmbLot->itemText(i);
+            return out;
+        };
+        before = items();
+        d->cmbLot->setEditText(QStringLiteral("HB001"));
+        // HB000 expired on 2024-05-15: usable on a date given before that.
+        d->dtpJDte->setDate(day("2024-05-10"));
+        after = items();
+        typed = d->cmbLot->currentText();
+        d->reject();
+    });
+    QTest::mouseClick(screen->bbtnJissi, Qt::LeftButton);
+    EXPECT_EQ(before, QStringList{QStringLiteral("HB001")});
+    EXPECT_EQ(after, (QStringList{QStringLiteral("HB000"), QStringLiteral("HB001")}));
+    EXPECT_EQ(typed, QStringLiteral("HB001"));
+}
+
 TEST_F(RecordingDialog, TheDetailShowsTheRecordOfItsRowAndTheHistory)
 {
     addSchedule(77, 2, {{10, 1, day("2024-05-01"), 1}, {10, 2, kDay}, {10, 3, day("2024-07-01")}});
