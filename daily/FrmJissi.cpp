@@ -145,7 +145,7 @@ TFrmJissi::TFrmJissi(AppContext& context, Clock& clock, QWidget* parent)
 
     connect(bbtnKiroku, &QPushButton::clicked, this, &TFrmJissi::bbtnKirokuClick);
     connect(cmbLot, &QComboBox::activated, this, [this](int index) {
-        setLot(index >= 0 && index < int(lots_.size()) ? std::optional<LotChoice>(lots_[size_t(index)]) : std::nullopt);
+        setLot(index >= 0 && index < int(lots_.size()) ? std::optional<Lot>(lots_[size_t(index)]) : std::nullopt);
     });
     // A lot number typed over the chosen one stands for no lot until it is read.
     connect(cmbLot->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -160,9 +160,9 @@ TFrmJissi::TFrmJissi(AppContext& context, Clock& clock, QWidget* parent)
     connect(dtpJDte, &TplDateEdit::dateChanged, this, [this] {
         if (!shown_ || !dtpJDte->date()) return;
         const QString typed = cmbLot->currentText();
-        const std::optional<LotChoice> chosen = lot_;
+        const std::optional<Lot> chosen = lot_;
         try {
-            lots_ = usableLots(*context_.db, target.WCD, dtpJDte->date());
+            lots_ = Lots(*context_.db, context_.prompter).lotsInUse(target.WCD, dtpJDte->date());
         } catch (const std::exception& e) {
             db::reportFailure(context_.prompter, MsgKind::Error, Recording::kTitle, e);
             return;
@@ -205,7 +205,7 @@ bool TFrmJissi::Proc_Init()
     std::vector<User> doctors;
     try {
         defaults = Recording(*context_.db, context_.prompter, clock_).Func_Defaults(target.WCD, target.day);
-        lots_ = usableLots(*context_.db, target.WCD, target.day);
+        lots_ = Lots(*context_.db, context_.prompter).lotsInUse(target.WCD, target.day);
         doctors = doctorUsers(*context_.db);
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, Recording::kTitle, e);
@@ -213,12 +213,12 @@ bool TFrmJissi::Proc_Init()
     }
     fillLots();
     if (!defaults.LOTNO.empty()) {
-        LotChoice lot;
+        Lot lot;
         lot.PRDCD = defaults.PRDCD;
         lot.LOTNO = defaults.LOTNO;
         lot.PRDNM = defaults.PRDNM;
         lot.WCD = target.WCD;
-        for (const LotChoice& l : lots_)
+        for (const Lot& l : lots_)
             if (l.PRDCD == lot.PRDCD && l.LOTNO == lot.LOTNO) lot = l;
         setLot(lot);
     }
@@ -239,7 +239,7 @@ void TFrmJissi::fillLots()
     int widest = cmbLot->width();
     const QFontMetrics metrics = cmbLot->view()->fontMetrics();
     for (size_t i = 0; i < lots_.size(); ++i) {
-        const LotChoice& l = lots_[i];
+        const Lot& l = lots_[i];
         const QString list = QString::fromStdString(l.LOTNO + "　" + lotDetailText(l));
         cmbLot->addItem(QString::fromStdString(l.LOTNO), int(i));
         cmbLot->setItemData(int(i), list, kLotListRole);
@@ -251,7 +251,7 @@ void TFrmJissi::fillLots()
     cmbLot->setEditText(QString());
 }
 
-void TFrmJissi::setLot(const std::optional<LotChoice>& lot)
+void TFrmJissi::setLot(const std::optional<Lot>& lot)
 {
     lot_ = lot;
     lblLot->setText(lot ? QString::fromStdString(lotDetailText(*lot)) : QString());
@@ -275,9 +275,9 @@ bool TFrmJissi::resolveLotField()
         return true;
     }
     if (lot_ && text.toStdString() == lot_->LOTNO) return true;
-    std::optional<LotChoice> found;
+    std::optional<Lot> found;
     try {
-        found = resolveLotText(*context_.db, context_.prompter, text.toStdString(), target.WCD);
+        found = Lots(*context_.db, context_.prompter, Recording::kTitle).resolveEntry(text.toStdString(), target.WCD);
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, Recording::kTitle, e);
     }

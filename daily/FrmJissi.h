@@ -5,8 +5,8 @@
 
 #include "core/Clock.h"
 #include "core/Date.h"
-#include "daily/JissiLots.h"
 #include "daily/Recording.h"
+#include "masters/Lots.h"
 #include "masters/Users.h"
 #include "schedule/ScheduleStore.h"
 #include "ui/AppContext.h"
@@ -71,15 +71,15 @@ protected:
 private:
     bool Proc_Init();
     void fillLots();
-    void setLot(const std::optional<LotChoice>& lot);
+    void setLot(const std::optional<Lot>& lot);
     QWidget* fieldOf(JissiField field) const;
     QWidget* firstOpenEntry() const;
 
     AppContext& context_;
     Clock& clock_;
-    std::vector<LotChoice> lots_;
+    std::vector<Lot> lots_;
     // The lot the field's text stands for; empty while the text is typed.
-    std::optional<LotChoice> lot_;
+    std::optional<Lot> lot_;
     bool shown_ = false;
 };
 

@@ -73,6 +73,13 @@ std::string lotNumber(const std::string& typed)
 
 } // namespace
 
+std::string lotDetailText(const Lot& lot)
+{
+    std::string text = lot.PRDNM;
+    if (lot.EXPDTE) text += (text.empty() ? "" : "　") + std::string("期限 ") + lot.EXPDTE.slashed();
+    return text;
+}
+
 const char* routeName(int route)
 {
     return route >= 1 && route <= 4 ? kRoutes[route] : "";
@@ -149,7 +156,7 @@ std::vector<Lot> Lots::lotsInUse(int WCD, Date day)
     for (const auto& r :
          db_.exec(std::string(kLotColumns)
                       + "WHERE P.\"WCD\" = :WCD AND L.\"USEFLG\" = 1 AND L.\"EXPDTE\" >= CAST(:DAY AS date)"
-                        " ORDER BY L.\"EXPDTE\", L.\"PRDCD\", L.\"LOTNO\"",
+                        " ORDER BY L.\"EXPDTE\", L.\"LOTNO\", L.\"PRDCD\"",
                   db::Params().set("WCD", WCD).set("DAY", day)))
         out.push_back(lotOf(r));
     return out;

@@ -34,6 +34,8 @@ struct Lot {
 
 // "皮下", "筋肉内", "経口", "経皮"; "" for 0 or an unknown code.
 const char* routeName(int route);
+// "製品名　期限 2025/03/31": what the recording shows of a lot beside its number.
+std::string lotDetailText(const Lot& lot);
 // The code of a route's name; nullopt for an unknown name.
 std::optional<int> routeCode(const std::string& name);
 
@@ -73,7 +75,7 @@ public:
     // The lot of that number (read as it is stored: see addLot).
     std::optional<Lot> lot(int PRDCD, const std::string& LOTNO);
     // The lots of vaccine WCD in use and not expired on `day`, earliest
-    // expiry first.
+    // expiry first (it is used up first), then by lot number.
     std::vector<Lot> lotsInUse(int WCD, Date day);
 
     // Adds the product (PRDCD 0: the next free code) or changes it, after

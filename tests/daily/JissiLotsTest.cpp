@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "daily/JissiLots.h"
+#include "daily/Recording.h"
 #include "db/Row.h"
+#include "masters/Lots.h"
 #include "tests/support/DbTest.h"
 
 using namespace rimo;
@@ -25,10 +26,16 @@ protected:
                   " (102, 'RET', DATE '2026-01-31', 0), (201, 'SAME', DATE '2026-01-31', 1),"
                   " (102, 'SAME', DATE '2025-06-30', 1), (201, 'P1', DATE '2026-01-31', 1)");
     }
-    static std::vector<std::string> numbers(const std::vector<LotChoice>& lots)
+    // What the recording dialog offers and how it reads its lot field.
+    std::vector<Lot> usableLots(int WCD, Date d) { return Lots(db(), prompter).lotsInUse(WCD, d); }
+    std::optional<Lot> resolveLotText(const std::string& text, int WCD)
+    {
+        return Lots(db(), prompter, Recording::kTitle).resolveEntry(text, WCD);
+    }
+    static std::vector<std::string> numbers(const std::vector<Lot>& lots)
     {
         std::vector<std::string> out;
-        for (const LotChoice& l : lots) out.push_back(l.LOTNO + "/" + std::to_string(l.PRDCD));
+        for (const Lot& l : lots) out.push_back(l.LOTNO + "/" + std::to_string(l.PRDCD));
         return out;
     }
 };
@@ -37,15 +44,15 @@ protected:
 
 TEST_F(JissiLotsTest, UsableLotsAreTheVaccinesInUseAndUnexpiredSoonestFirst)
 {
-    EXPECT_EQ(numbers(usableLots(db(), 10, day("2024-06-01"))),
+    EXPECT_EQ(numbers(usableLots(10, day("2024-06-01"))),
               (std::vector<std::string>{"B1/102", "A1/101", "A2/101", "SAME/102"}));
     // The day of expiry still counts; the day after does not.
-    EXPECT_EQ(numbers(usableLots(db(), 10, day("2024-12-31"))).front(), "B1/102");
-    EXPECT_EQ(numbers(usableLots(db(), 10, day("2025-01-01"))).front(), "A1/101");
-    EXPECT_EQ(numbers(usableLots(db(), 20, day("2024-06-01"))), (std::vector<std::string>{"P1/201", "SAME/201"}));
-    EXPECT_TRUE(usableLots(db(), 30, day("2024-06-01")).empty());
+    EXPECT_EQ(numbers(usableLots(10, day("2024-12-31"))).front(), "B1/102");
+    EXPECT_EQ(numbers(usableLots(10, day("2025-01-01"))).front(), "A1/101");
+    EXPECT_EQ(numbers(usableLots(20, day("2024-06-01"))), (std::vector<std::string>{"P1/201", "SAME/201"}));
+    EXPECT_TRUE(usableLots(30, day("2024-06-01")).empty());
 
-    const LotChoice first = usableLots(db(), 10, day("2024-06-01")).front();
+    const Lot first = usableLots(10, day("2024-06-01")).front();
     EXPECT_EQ(first.PRDNM, "ヒブB");
     EXPECT_EQ(first.WCD, 10);
     EXPECT_EQ(first.EXPDTE, day("2024-12-31"));
@@ -74,7 +81,7 @@ TEST_F(JissiLotsTest, ATypedLotNumberIsFoundTheVaccinesOwnFirst)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("'") + c.text + "' for " + std::to_string(c.WCD));
         prompter.clear();
-        const auto lot = resolveLotText(db(), prompter, c.text, c.WCD);
+        const auto lot = resolveLotText(c.text, c.WCD);
         EXPECT_EQ(lot ? lot->PRDCD : 0, c.PRDCD);
         EXPECT_EQ(prompter.lastText(), c.said);
         if (*c.said) EXPECT_EQ(prompter.records().back().title, "実施処理");
