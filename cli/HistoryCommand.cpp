@@ -1,5 +1,4 @@
 // rimo history: the audit trail of one schedule or one patient.
-#include <cstdio>
 #include <memory>
 
 #include "cli/Commands.h"
@@ -11,15 +10,6 @@ namespace rimo::cli {
 namespace {
 
 constexpr const char* kHistoryTitle = "変更履歴";
-
-// A moment as "yyyy-mm-dd hh:mm:ss".
-std::string isoMoment(const DateTime& t)
-{
-    char time[10];
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60,
-                  t.secondsOfDay % 60);
-    return t.date.iso() + " " + time;
-}
 
 nlohmann::json jsonOrNull(const std::string& text)
 {
@@ -58,7 +48,7 @@ void addHistoryCommand(CLI::App& app, Context& ctx, Runner& run)
             out.addRow({"日時", "ユーザー", "操作", "対象", "項目", "内容"});
             for (const HistoryRow& h : rows) {
                 list.push_back({{"AUDNO", h.AUDNO},
-                                {"AUDDTM", isoMoment(h.AUDDTM)},
+                                {"AUDDTM", h.AUDDTM.date.iso() + " " + clockText(h.AUDDTM)},
                                 {"USERID", h.USERID},
                                 {"OPNM", h.OPNM},
                                 {"TBLNM", h.TBLNM},

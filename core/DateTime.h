@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "core/Date.h"
 
 namespace rimo {
@@ -10,5 +12,8 @@ struct DateTime {
 
     friend constexpr auto operator<=>(const DateTime&, const DateTime&) = default;
 };
+
+// The time of day as "hh:mm:ss", or "hh:mm" without the seconds.
+std::string clockText(const DateTime& t, bool withSeconds = true);
 
 } // namespace rimo

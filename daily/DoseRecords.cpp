@@ -1,7 +1,5 @@
 #include "daily/DoseRecords.h"
 
-#include <cstdio>
-
 #include "db/Row.h"
 
 namespace rimo {
@@ -74,9 +72,7 @@ const DoseRecord* currentRecord(const std::vector<DoseRecord>& records, int KNO,
 std::string dateTimeText(const DateTime& t)
 {
     if (t.date.isNull()) return {};
-    char time[8];
-    std::snprintf(time, sizeof time, "%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60);
-    return t.date.slashed() + " " + time;
+    return t.date.slashed() + " " + clockText(t, false);
 }
 
 std::string describeRecord(const DoseRecord& r)

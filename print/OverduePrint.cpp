@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "core/Era.h"
 #include "core/Product.h"
@@ -37,10 +36,7 @@ Document emptyDocument()
 
 std::string printTime(const DateTime& t)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60,
-                  t.secondsOfDay % 60);
-    return t.date.slashed() + buf;
+    return t.date.slashed() + " " + clockText(t);
 }
 
 } // namespace

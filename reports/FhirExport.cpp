@@ -1,7 +1,6 @@
 #include "reports/FhirExport.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
 
 #include <QByteArray>
@@ -66,10 +65,7 @@ std::string clean(const std::string& text, bool multiLine = false)
 
 std::string moment(const DateTime& t)
 {
-    char time[48];
-    std::snprintf(time, sizeof time, "T%02d:%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60,
-                  t.secondsOfDay % 60);
-    return t.date.iso() + time + kJapanOffset;
+    return t.date.iso() + "T" + clockText(t) + kJapanOffset;
 }
 
 // A name as JP Core writes it: the whole name as text with one half-width

@@ -1,6 +1,5 @@
 #include "reports/ReportPrint.h"
 
-#include <cstdio>
 #include <algorithm>
 #include <numeric>
 
@@ -181,9 +180,7 @@ print::Document layoutReport(const ReportLayout& layout, const std::vector<Repor
 
 std::string printedAtText(const DateTime& now)
 {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, " %02d:%02d", now.secondsOfDay / 3600, now.secondsOfDay / 60 % 60);
-    return "印刷日時 " + now.date.slashed() + buf;
+    return "印刷日時 " + now.date.slashed() + " " + clockText(now, false);
 }
 
 } // namespace rimo::reports

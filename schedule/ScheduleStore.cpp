@@ -1,7 +1,6 @@
 #include "schedule/ScheduleStore.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "db/Row.h"
 #include "schedule/ScheduleNumber.h"
@@ -14,10 +13,7 @@ namespace {
 
 std::string timestampText(const DateTime& t)
 {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, " %02d:%02d:%02d", t.secondsOfDay / 3600, t.secondsOfDay / 60 % 60,
-                  t.secondsOfDay % 60);
-    return t.date.iso() + buf;
+    return t.date.iso() + " " + clockText(t);
 }
 
 Params lineParams(int kno, const StoredLine& l)
