@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "ui/FrmBase.h"
@@ -60,6 +61,16 @@ void onExit(QWidget* field, std::function<void()> callback)
 void onExitBecause(QWidget* field, std::function<void(Qt::FocusReason)> callback)
 {
     new ExitWatcher(field, std::move(callback));
+}
+
+QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setMaxLength(maxLength);
+    edit->setToolTip(QString::fromUtf8(hint));
+    if (!inputMethod) edit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    return edit;
 }
 
 } // namespace rimo::ui

@@ -8,6 +8,7 @@
 
 #include "ui/Labels.h"
 
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
@@ -30,6 +31,11 @@ inline QColor moneyGreen()
 
 // A coloured label with an optional frame (the kind and status marks).
 void paintMark(QLabel* label, const QColor& fill, const QColor& frameAndText = Qt::black);
+
+// An editor's text field: its name, most characters and hint; without
+// `inputMethod` typed past the input method (ids, passwords, numbers,
+// barcodes and lot numbers are plain ASCII).
+QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod);
 
 // A band button placed at the right, just left of the close button.
 QPushButton* addRightButton(TFrmBase* form, const QString& caption, const QString& icon, const QString& hint = {});

@@ -25,17 +25,6 @@ QString qs(const std::string& text)
     return QString::fromStdString(text);
 }
 
-QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setToolTip(QString::fromUtf8(hint));
-    // Barcodes, numbers and lot numbers are ASCII: typed past the input method.
-    if (!inputMethod) edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return edit;
-}
-
 TShadowLabel* heading(const QString& text, QWidget* parent)
 {
     auto* h = new TShadowLabel(text, parent);

@@ -15,21 +15,6 @@
 #include "ui/GridModel.h"
 
 namespace rimo::ui {
-namespace {
-
-QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setToolTip(QString::fromUtf8(hint));
-    // Ids and passwords are typed in plain ASCII, never through the input method.
-    if (!inputMethod) edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return edit;
-}
-
-} // namespace
-
 TFrmMntUser::TFrmMntUser(AppContext& ctx, QWidget* parent)
     : TFrmListEditor({{QStringLiteral("USERID"), QStringLiteral("ID"), 25},
                       {QStringLiteral("PASSW"), QStringLiteral("パスワード"), 25},

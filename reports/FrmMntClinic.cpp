@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "db/Failure.h"
+#include "masters/FrmMasterParts.h"
 #include "reports/ClinicSettings.h"
 #include "ui/Labels.h"
 
@@ -13,17 +14,6 @@ namespace rimo::ui {
 namespace {
 
 constexpr int kLabelWidth = 100;
-
-QLineEdit* textField(QWidget* parent, const char* name, int maxLength, const char* hint, bool inputMethod)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setMaxLength(maxLength);
-    edit->setToolTip(QString::fromUtf8(hint));
-    // A telephone number is typed in plain digits, past the input method.
-    if (!inputMethod) edit->setAttribute(Qt::WA_InputMethodEnabled, false);
-    return edit;
-}
 
 } // namespace
 
