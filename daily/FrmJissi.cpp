@@ -351,15 +351,16 @@ void TFrmJissi::bbtnKirokuClick()
     entry.BIKO = edtBiko->text().toStdString();
     bool written = false;
     try {
-        Recording recording(*context_.db, context_.prompter, clock_);
-        if (const auto refusal = recording.Func_CheckEntry(target.KNO, target.WCD, entry)) {
-            context_.prompter.message(MsgKind::Warning, Recording::kTitle, refusal->text);
+        std::optional<JissiRefusal> refusal;
+        written = Recording(*context_.db, context_.prompter, clock_)
+                      .Proc_Record(target.KNO, target.WCD, target.RNO, entry, target.seen, &refusal);
+        if (refusal) {
+            // Refused by the checks: the dialog stays with the field to mend.
             QWidget* field = fieldOf(refusal->field);
             field->setFocus();
             if (field == cmbLot) cmbLot->lineEdit()->selectAll();
             return;
         }
-        written = recording.Proc_Record(target.KNO, target.WCD, target.RNO, entry, target.seen);
     } catch (const std::exception& e) {
         db::reportFailure(context_.prompter, MsgKind::Error, Recording::kTitle, e);
     }

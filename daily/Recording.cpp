@@ -196,11 +196,13 @@ bool Recording::Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::option
     return write(KNO, WCD, RNO, nullptr, seen);
 }
 
-bool Recording::Proc_Record(int KNO, int WCD, int RNO, TrecJissi entry, const std::optional<schedule::StoredLine>& seen)
+bool Recording::Proc_Record(int KNO, int WCD, int RNO, TrecJissi entry, const std::optional<schedule::StoredLine>& seen,
+                            std::optional<JissiRefusal>* refused)
 {
     try {
         if (const auto refusal = Func_CheckEntry(KNO, WCD, entry)) {
             prompter_.message(MsgKind::Warning, kJissiTitle, refusal->text);
+            if (refused) *refused = refusal;
             return false;
         }
         if (!askAboutEarlierOpenDose(KNO, WCD, RNO)) return false;

@@ -54,8 +54,10 @@ public:
     bool Proc_Jissi(int KNO, int WCD, int RNO, int KBN, const std::optional<schedule::StoredLine>& seen = {});
 
     // Records the dose as given with `entry`, after Func_CheckEntry; a
-    // refusal is shown as a warning and nothing is written.
-    bool Proc_Record(int KNO, int WCD, int RNO, TrecJissi entry, const std::optional<schedule::StoredLine>& seen = {});
+    // refusal is shown as a warning, handed back in `refused` (for the screen
+    // to focus its field) and nothing is written.
+    bool Proc_Record(int KNO, int WCD, int RNO, TrecJissi entry, const std::optional<schedule::StoredLine>& seen = {},
+                     std::optional<JissiRefusal>* refused = nullptr);
 
     // The entries a recording of vaccine WCD on `day` starts with: the day;
     // the lot (and site) last recorded for the vaccine that day, else the
